@@ -3,14 +3,14 @@
 // xelMaterial_ call loads it, and each operation is looked up at its own
 // first call and then called through the address found.
 //
-// The library is looked up by name first, as the loader finds libraries
-// for this module; failing that, in the folder of the host's programming
-// interface library, which it is installed beside. (A loader that wraps
-// dlopen, as sanitizer runtimes do, searches without this module's own
-// paths.) It is tried once; if it cannot be loaded, or an operation is not
-// in it, that operation answers null or does nothing from then on. Lookups
-// go through the handle of the loaded library, never the global scope,
-// where these very wrappers could be found instead.
+// The library is looked up by name first: a host that has already loaded
+// it under that name gets that one, otherwise the loader searches its
+// library path (the module carries no search path of its own). Failing
+// that, it is looked for in the folder of the library that provides the
+// programming interface, which it is installed beside. It is tried once; if it cannot be loaded, or
+// an operation is not in it, that operation answers null or does nothing from then on. Lookups go
+// through the handle of the loaded library, never the global scope, where these very wrappers could
+// be found instead.
 #include <dlfcn.h>
 
 #include <cstdio>

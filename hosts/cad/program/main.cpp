@@ -16,10 +16,7 @@
 
 #include "commands.h"
 #include "interrupt.h"
-
-#ifndef FOG_DEFAULT_TEXTURES_DIR
-#define FOG_DEFAULT_TEXTURES_DIR "."
-#endif
+#include "program_folder.h"
 
 namespace fogrender {
 namespace {
@@ -138,7 +135,9 @@ int run(int argc, char **argv) {
       "Exit status: 0 done, 1 a file or the module failed, 2 a wrong command line,\n"
       "130 stopped by Ctrl-C.");
   GlobalOptions global;
-  global.texturesDir = FOG_DEFAULT_TEXTURES_DIR;
+  app.set_version_flag("--version", "fogrender " FOG_VERSION);
+  // Relative to the program's own folder, wherever it was installed.
+  global.texturesDir = besideProgram(FOG_DEFAULT_TEXTURES_DIR).string();
   app.add_option("--textures-dir", global.texturesDir, "Folder that holds fog.so")
       ->capture_default_str();
   app.add_option("--out", global.outDir, "Folder for the files written (created when missing)")

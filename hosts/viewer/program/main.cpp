@@ -13,6 +13,7 @@
 #include "command_script.h"
 #include "demo_session.h"
 #include "layer_plugin.h"
+#include "program_folder.h"
 #include "questions.h"
 #include "ui_control.h"
 #include "viewer_session.h"
@@ -82,7 +83,8 @@ int run(const Options &options) {
   // the --out folder.
   std::string pluginDir = options.pluginDir;
   if (pluginDir.empty())
-    pluginDir = options.earlier ? FOGVIEWER_EARLIER_PLUGIN_DIR : FOGVIEWER_PLUGIN_DIR;
+    pluginDir = besideProgram(options.earlier ? FOGVIEWER_EARLIER_PLUGIN_DIR : FOGVIEWER_PLUGIN_DIR)
+                    .string();
   std::error_code failure;
   const fs::path pluginFolder = fs::absolute(pluginDir, failure);
   fs::create_directories(options.out, failure);
@@ -139,16 +141,18 @@ int main(int argc, char **argv) {
                  "Folder the session works in (made when missing): relative file names in "
                  "scripts are read and written there")
       ->capture_default_str();
-  CLI::Option *pluginDir = app.add_option(
-      "--plugin-dir", options.pluginDir,
-      "Folder holding fog.so and its resources/ (default: this build's viewer/ folder)");
+  CLI::Option *pluginDir = app.add_option("--plugin-dir", options.pluginDir,
+                                          "Folder holding fog.so and its resources/ (default: " +
+                                              besideProgram(FOGVIEWER_PLUGIN_DIR).string() + ")");
   app.add_flag("--earlier", options.earlier,
-               "Load the earlier build of the plug-in (this build's viewer-earlier/ folder)")
+               "Load the earlier build of the plug-in (" +
+                   besideProgram(FOGVIEWER_EARLIER_PLUGIN_DIR).string() + ")")
       ->excludes(pluginDir);
   CLI::Option *yes = app.add_flag("--yes", options.yes,
                                   "Answer yes to every question (such as saving a changed layer)");
   app.add_flag("--no", options.no, "Answer no to every question")->excludes(yes);
   app.add_flag("--print-demo", options.printDemo, "Print the built-in demo session and exit");
+  app.set_version_flag("--version", "fogviewer " FOG_VERSION);
   app.footer(std::string("Questions are asked on the terminal when neither --yes nor --no is "
                          "given and standard input is one; otherwise they are answered no.\n\n") +
              fogviewer::kCommandHelp);

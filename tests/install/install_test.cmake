@@ -1,0 +1,148 @@
+# Installs the build into a fresh prefix and checks what a user gets: each
+# component's files, the installed programs drawing the same pictures as the
+# build tree's, no build-tree path in any installed file's dynamic section,
+# plug-ins that name no stand-in library, and hosts that provide the host
+# operations themselves driving the installed plug-ins.
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DVIEWER_SELFHOST=... -DCAD_SELFHOST=...
+#         -DFOGVIEWER=... -DFOGRENDER=... -DVERSION=... -P install_test.cmake
+cmake_minimum_required(VERSION 3.25)
+
+set(failures 0)
+macro(fail what)
+  message(SEND_ERROR "${what}")
+  math(EXPR failures "${failures} + 1")
+endmacro()
+
+# run(<output variable> <command...>): runs a command that must succeed.
+function(run output)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}\n${err}")
+  endif()
+  set(${output} "${out}" PARENT_SCOPE)
+endfunction()
+
+set(work ${BUILD_DIR}/install_test)
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work})
+
+# ---- each component installs exactly its files
+set(component_viewer
+    lib/fog/viewer/fog.so lib/fog/viewer/resources/fog.bmp lib/fog/viewer/resources/vlfog.uis)
+set(component_viewer-earlier
+    lib/fog/viewer-earlier/fog.so lib/fog/viewer-earlier/resources/fog.bmp
+    lib/fog/viewer-earlier/resources/vlfog.uis)
+set(component_cad lib/fog/cad/fog.so)
+set(component_tools
+    bin/fogrender bin/fogviewer lib/fog/libcadhost.so lib/fog/libcadrender.so
+    lib/fog/libviewerhost.so share/doc/fog/README.md
+    share/doc/fog/examples/materials/drifting_fog.txt
+    share/doc/fog/examples/materials/valley_fog.txt)
+foreach(component IN ITEMS viewer viewer-earlier cad tools)
+  set(prefix ${work}/component-${component})
+  run(ignored ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component ${component})
+  file(GLOB_RECURSE files RELATIVE ${prefix} ${prefix}/*)
+  list(SORT files)
+  set(expected ${component_${component}})
+  list(SORT expected)
+  if(NOT files STREQUAL expected)
+    fail("component ${component} installs\n  ${files}\nexpected\n  ${expected}")
+  endif()
+endforeach()
+
+# ---- the whole install
+set(prefix ${work}/prefix)
+run(ignored ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+# ---- the installed programs draw what the build tree's draw
+run(viewer_out ${prefix}/bin/fogviewer --out ${work}/viewer-installed --no)
+if(NOT viewer_out MATCHES "layer plug-in ${prefix}/lib/fog/viewer/fog.so")
+  fail("the installed fogviewer did not load the installed plug-in:\n${viewer_out}")
+endif()
+run(ignored ${FOGVIEWER} --out ${work}/viewer-built --no)
+run(render_help ${prefix}/bin/fogrender --help)
+if(NOT render_help MATCHES "${prefix}/lib/fog/cad")
+  fail("the installed fogrender's textures folder is not the installed one:\n${render_help}")
+endif()
+run(ignored ${prefix}/bin/fogrender --out ${work}/render-installed)
+run(ignored ${FOGRENDER} --out ${work}/render-built)
+
+foreach(program IN ITEMS viewer render)
+  file(GLOB_RECURSE built RELATIVE ${work}/${program}-built ${work}/${program}-built/*.png)
+  file(GLOB_RECURSE installed RELATIVE ${work}/${program}-installed
+       ${work}/${program}-installed/*.png)
+  list(SORT built)
+  list(SORT installed)
+  if(NOT built OR NOT built STREQUAL installed)
+    fail("${program}: pictures differ in name:\n  built: ${built}\n  installed: ${installed}")
+  endif()
+  foreach(picture IN LISTS built)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${work}/${program}-built/${picture}
+                            ${work}/${program}-installed/${picture}
+                    RESULT_VARIABLE differs)
+    if(NOT differs EQUAL 0)
+      fail("${program}: ${picture} differs between the build tree and the install")
+    endif()
+  endforeach()
+endforeach()
+
+foreach(program IN ITEMS fogviewer fogrender)
+  run(version ${prefix}/bin/${program} --version)
+  string(STRIP "${version}" version)
+  if(NOT version STREQUAL "${program} ${VERSION}")
+    fail("${program} --version says \"${version}\", expected \"${program} ${VERSION}\"")
+  endif()
+endforeach()
+
+# ---- dynamic sections: no build-tree path; plug-ins name no stand-in
+file(GLOB_RECURSE installed_files ${prefix}/*)
+set(elf_files 0)
+foreach(file IN LISTS installed_files)
+  file(READ ${file} magic LIMIT 4 HEX)
+  if(NOT magic STREQUAL "7f454c46")
+    continue()
+  endif()
+  math(EXPR elf_files "${elf_files} + 1")
+  run(dynamic readelf -d ${file})
+  foreach(tree IN ITEMS ${BUILD_DIR} ${SOURCE_DIR})
+    string(FIND "${dynamic}" "${tree}" at)
+    if(NOT at EQUAL -1)
+      fail("${file}: its dynamic section names ${tree}:\n${dynamic}")
+    endif()
+  endforeach()
+  get_filename_component(name ${file} NAME)
+  if(name STREQUAL "fog.so")
+    if(dynamic MATCHES "NEEDED[^\n]*lib(viewerhost|cadhost|cadrender)")
+      fail("${file} needs a stand-in library:\n${dynamic}")
+    endif()
+    if(dynamic MATCHES "R(UN)?PATH")
+      fail("${file} carries a search path:\n${dynamic}")
+    endif()
+  endif()
+endforeach()
+if(NOT elf_files EQUAL 8)
+  fail("expected 8 installed programs and libraries, found ${elf_files}")
+endif()
+
+# ---- hosts of their own drive the installed plug-ins
+foreach(build IN ITEMS viewer viewer-earlier)
+  file(MAKE_DIRECTORY ${work}/selfhost-${build})
+  run(ignored ${VIEWER_SELFHOST} ${prefix}/lib/fog/${build}/fog.so ${work}/selfhost-${build})
+endforeach()
+run(ignored ${CAD_SELFHOST} ${prefix}/lib/fog/cad/fog.so ${work}/selfhost-parameters.txt
+    ${work}/selfhost-preview.png)
+foreach(pair IN ITEMS "selfhost-parameters.txt;render-built/fog_parameters.txt"
+                      "selfhost-preview.png;render-built/texture_preview.png")
+  list(GET pair 0 mine)
+  list(GET pair 1 theirs)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${work}/${mine} ${work}/${theirs}
+                  RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    fail("${mine} from a host of its own differs from the stand-in's ${theirs}")
+  endif()
+endforeach()
+
+if(failures EQUAL 0)
+  file(REMOVE_RECURSE ${work})
+  message(STATUS "install test: every check held")
+endif()

@@ -33,7 +33,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Fog plug-ins for a terrain scene viewer and a CAD renderer, with stand-in hosts")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB TGZ)
+# The Debian package installs under /usr; the archive holds the install tree
+# itself (bin/, lib/fog/, share/), to be unpacked anywhere.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageGenerators.cmake)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)

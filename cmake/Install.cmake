@@ -43,9 +43,10 @@ set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 set(CPACK_DEB_COMPONENT_INSTALL OFF)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-# What fogviewer and fogrender need on a clean machine: OpenGL (libOpenGL) and GLU with
-# Mesa's off-screen (EGL) driver, libpng, libXpm, FreeType and the bold sans
-# face the layer stack's labels are drawn with.
+# What fogviewer and fogrender need on a clean machine: the shared libraries
+# they and the plug-ins link (the list and versions dpkg-shlibdeps gives for
+# them), Mesa's EGL driver and software renderer for the viewer's off-screen
+# drawing, and the bold sans face the layer stack's labels are drawn with.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libgcc-s1, libopengl0, libglu1-mesa, libegl1, libegl-mesa0, libgl1-mesa-dri, libpng16-16, libxpm4, libfreetype6, fonts-dejavu-core")
+    "libc6 (>= 2.35), libstdc++6 (>= 11), libgcc-s1 (>= 3.0), libopengl0, libglu1-mesa | libglu1, libegl1, libegl-mesa0, libgl1-mesa-dri, libpng16-16 (>= 1.6.2-1), libxpm4, libfreetype6 (>= 2.2.1), fonts-dejavu-core")
 include(CPack)

@@ -4,7 +4,8 @@
 # plug-ins that name no stand-in library, and hosts that provide the host
 # operations themselves driving the installed plug-ins.
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DVIEWER_SELFHOST=... -DCAD_SELFHOST=...
-#         -DFOGVIEWER=... -DFOGRENDER=... -DVERSION=... -P install_test.cmake
+#         -DFOGVIEWER=... -DFOGRENDER=... -DVERSION=... -DSANITIZED=ON|OFF
+#         -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(failures 0)
@@ -50,9 +51,9 @@ foreach(component IN ITEMS viewer viewer-earlier cad tools)
   endif()
 endforeach()
 
-# ---- the whole install
+# ---- the whole install, stripped as the packages are
 set(prefix ${work}/prefix)
-run(ignored ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+run(ignored ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --strip)
 
 # ---- the installed programs draw what the build tree's draw
 run(viewer_out ${prefix}/bin/fogviewer --out ${work}/viewer-installed --no)
@@ -94,8 +95,21 @@ foreach(program IN ITEMS fogviewer fogrender)
   endif()
 endforeach()
 
-# ---- dynamic sections: no build-tree path; plug-ins name no stand-in
+# ---- no build-tree path in a dynamic section (nor, stripped, anywhere in a
+# file, except where the sanitizers record source files for their reports);
+# plug-ins name no stand-in
 file(GLOB_RECURSE installed_files ${prefix}/*)
+if(NOT SANITIZED)
+  foreach(file IN LISTS installed_files)
+    file(STRINGS ${file} texts)
+    foreach(tree IN ITEMS ${BUILD_DIR} ${SOURCE_DIR})
+      string(FIND "${texts}" "${tree}" at)
+      if(NOT at EQUAL -1)
+        fail("${file} holds the path ${tree}")
+      endif()
+    endforeach()
+  endforeach()
+endif()
 set(elf_files 0)
 foreach(file IN LISTS installed_files)
   file(READ ${file} magic LIMIT 4 HEX)

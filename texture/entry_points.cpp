@@ -33,14 +33,24 @@ void fillClear(TextureColor *color) {
 }
 
 void shadeSample(TextureColor *color, const TextureSample *sample) {
-  FogTextureParams *params = textureInstance_forSample(sample);
+  float point[3];
+  double time = 0.0;
+  FogTextureParams *params = textureSample_prepare(sample, point, &time);
   if (!params) {
     fillClear(color);
     return;
   }
+  shadeFogPoint(*color, *params, point, time);
+}
+
+} // namespace
+
+FogTextureParams *textureSample_prepare(const TextureSample *sample, float point[3],
+                                        double *time) {
+  FogTextureParams *params = textureInstance_forSample(sample);
+  if (!params) return nullptr;
   if (params->animated && params->timeSource == &staticZeroTime) animationClock_bindLate(params);
-  double time = params->timeSource ? *params->timeSource : 0.0;
-  float point[3];
+  *time = params->timeSource ? *params->timeSource : 0.0;
   if (params->useUV) {
     point[0] = sample->u;
     point[1] = sample->v;
@@ -48,10 +58,8 @@ void shadeSample(TextureColor *color, const TextureSample *sample) {
   } else {
     transformSamplePoint(point, sample);
   }
-  shadeFogPoint(*color, *params, point, time);
+  return params;
 }
-
-} // namespace
 
 extern "C" {
 __attribute__((visibility("default"))) DlmProcInfo dlmProcInfo = {};

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "cad_host.h"
+#include "fog_params.h"
 
 #define FOG_TEXTURE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -40,6 +41,12 @@ FOG_TEXTURE_EXPORT void dlmTextureCleanup(int32_t dialogMode);
 // one-time set-up first if the host has not called dlmTextureCleanup yet.
 FOG_TEXTURE_EXPORT TextureColor *dlmTextureProcedure(TextureColor *color,
                                                      const TextureSample *sample);
+
+// The frame of dlmTextureProcedure up to the shading: finds the sample's
+// instance (null when none can serve it), binds its clock late if it waits
+// for one, and gives the time and the pattern-space point to shade.
+FogTextureParams *textureSample_prepare(const TextureSample *sample, float point[3],
+                                        double *time);
 
 // Runs the one-time set-up unless it has run; a later dialogMode has no
 // effect. Used by the exports that need the module description.

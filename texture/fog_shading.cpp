@@ -1,12 +1,19 @@
-// fog_shading.cpp - the fog's colour and transparency at one shading point.
+// fog_shading.cpp - the module's shading: the clamps, one point at a time
+// (dlmTextureProcedure) and a run of points at a time (the preview).
 //
-// The point, the swirl term cy and the scaled sum are rounded to single
-// precision where the fog was tuned that way; everything else is a double.
+// The arithmetic is shadeFogPointReference's, operation for operation; what
+// differs is how the work is arranged. Each fractal sum evaluates all its
+// octaves side by side (noise3_cache.h); a batch evaluates the first sums of
+// all its points together, then all the second sums. The cosine and sine of
+// the swirl angle are taken once per angle, not per point, and a contrast of
+// 1 skips the power, as pow(x, 1) is exactly x.
 #include "fog_shading.h"
 
 #include <cmath>
+#include <cstring>
 
-#include "noise3.h"
+#include "noise3_cache.h"
+#include "noise3_lanes.h"
 
 namespace {
 
@@ -14,6 +21,82 @@ constexpr float kMaximumLevelOfDetail = 24.0f;
 // Half-axes of the swirl ellipse, as single-precision constants.
 constexpr float kSwirlRadiusY = 0.1f;
 constexpr float kSwirlRadiusZ = 0.14f;
+
+struct SwirlTerms {
+  float cy;
+  double sz;
+};
+
+// The terms of the last swirl angle, by its bit pattern (a NaN angle
+// matches itself, and cos and sin of it give the same NaN each time).
+struct SwirlMemo {
+  bool valid = false;
+  uint64_t angleBits = 0;
+  SwirlTerms terms{};
+};
+SwirlMemo swirlMemo;
+
+SwirlTerms swirlTerms(const FogTextureParams &params, double time) {
+  const double angle =
+      (static_cast<double>(params.swirlSpeed) * time) * FOG_SWIRL_DEGREES_TO_RADIANS;
+  uint64_t bits;
+  std::memcpy(&bits, &angle, sizeof bits);
+  if (!swirlMemo.valid || swirlMemo.angleBits != bits) {
+    swirlMemo.terms.cy = static_cast<float>(std::cos(angle) * static_cast<double>(kSwirlRadiusY));
+    swirlMemo.terms.sz = std::sin(angle) * static_cast<double>(kSwirlRadiusZ);
+    swirlMemo.angleBits = bits;
+    swirlMemo.valid = true;
+  }
+  return swirlMemo.terms;
+}
+
+// The first sum displaces the point; the time drifts and swirls it.
+void movedPoint(const float point[3], double firstSum, const FogTextureParams &params, double time,
+                float moved[3]) {
+  const double a = std::fabs(firstSum);
+  const float x1 = static_cast<float>((point[0] + a) + 2.0);
+  const float y1 = static_cast<float>((point[1] + a) + 0.5);
+  const float z1 = static_cast<float>((point[2] - 2.0) - a);
+  const SwirlTerms swirl = swirlTerms(params, time);
+  moved[0] = static_cast<float>(x1 - static_cast<double>(params.driftSpeed) * time);
+  moved[1] = static_cast<float>(static_cast<double>(swirl.cy) + y1);
+  moved[2] = static_cast<float>(swirl.sz + z1);
+}
+
+void colorFromSecondSum(TextureColor &color, const FogTextureParams &params, double secondSum) {
+  const float base =
+      static_cast<float>(std::fabs(secondSum) * static_cast<double>(params.thickness));
+  double shaped = params.contrast == 1.0f
+                      ? static_cast<double>(base)
+                      : std::pow(static_cast<double>(base), static_cast<double>(params.contrast));
+  if (shaped > 1.0) shaped = 1.0;
+  const double minimum = params.minimumDensity;
+  const double density = shaped * (static_cast<double>(params.maximumDensity) - minimum) + minimum;
+  color.red = static_cast<float>((density * params.primaryColor[0]) * 255.0);
+  color.green = static_cast<float>((density * params.primaryColor[1]) * 255.0);
+  color.blue = static_cast<float>((density * params.primaryColor[2]) * 255.0);
+  color.transparency = static_cast<float>((1.0 - density) * 255.0);
+}
+
+// One fractal sum of a clamped level of detail through the module's cache.
+double clampedFractalSum(const float point[3], const FractalPlan &plan) {
+  float points[FRACTAL_SUM_MAX_EVALUATIONS][3];
+  double values[FRACTAL_SUM_MAX_EVALUATIONS];
+  const int count = int(plan.evaluations);
+  fractalSumPoints(point, count, points);
+  noise3Element0Lanes(points, values, count);
+  noise3CacheReplay(points, values, count);
+  return fractalSumCombine(plan, values);
+}
+
+// shadeFogPoint for a block that is already clamped.
+void shadeClamped(TextureColor &color, const FogTextureParams &params, const float point[3],
+                  double time) {
+  const FractalPlan plan = fractalPlan(params.levelOfDetail);
+  float moved[3];
+  movedPoint(point, clampedFractalSum(point, plan), params, time, moved);
+  colorFromSecondSum(color, params, clampedFractalSum(moved, plan));
+}
 
 } // namespace
 
@@ -33,35 +116,46 @@ void clampFogParams(FogTextureParams &params) noexcept {
 void shadeFogPoint(TextureColor &color, FogTextureParams &params, const float point[3],
                    double time) noexcept {
   clampFogParams(params);
-  const double levelOfDetail = params.levelOfDetail;
+  shadeClamped(color, params, point, time);
+}
 
-  const double a = std::fabs(fractalSum(point, levelOfDetail));
-  const float x1 = static_cast<float>((point[0] + a) + 2.0);
-  const float y1 = static_cast<float>((point[1] + a) + 0.5);
-  const float z1 = static_cast<float>((point[2] - 2.0) - a);
-
-  const double angle =
-      (static_cast<double>(params.swirlSpeed) * time) * FOG_SWIRL_DEGREES_TO_RADIANS;
-  const float cy = static_cast<float>(std::cos(angle) * static_cast<double>(kSwirlRadiusY));
-  const double sz = std::sin(angle) * static_cast<double>(kSwirlRadiusZ);
-  const float moved[3] = {
-      static_cast<float>(x1 - static_cast<double>(params.driftSpeed) * time),
-      static_cast<float>(static_cast<double>(cy) + y1),
-      static_cast<float>(sz + z1),
-  };
-
-  const float base = static_cast<float>(std::fabs(fractalSum(moved, levelOfDetail)) *
-                                        static_cast<double>(params.thickness));
-  // pow(0, 0) is 1, so contrast 0 gives the maximum density everywhere.
-  double shaped = std::pow(static_cast<double>(base), static_cast<double>(params.contrast));
-  if (shaped > 1.0) {
-    shaped = 1.0;
+void shadeFogBatch(const FogShadeJob *jobs, TextureColor *colors, int count) noexcept {
+  if (count > FOG_SHADE_BATCH_MAX) count = FOG_SHADE_BATCH_MAX;
+  FogTextureParams params[FOG_SHADE_BATCH_MAX];
+  for (int j = 0; j < count; ++j) {
+    params[j] = jobs[j].params;
+    clampFogParams(params[j]);
   }
-  const double minimum = params.minimumDensity;
-  const double density = shaped * (static_cast<double>(params.maximumDensity) - minimum) + minimum;
+  // While the cache holds its start-up entry, a job's answer can depend on
+  // the one before it in the middle of its sums; those go one at a time.
+  int first = 0;
+  for (; first < count && noise3CachePristine(); ++first)
+    shadeClamped(colors[first], params[first], jobs[first].point, jobs[first].time);
+  if (first == count) return;
 
-  color.red = static_cast<float>((density * params.primaryColor[0]) * 255.0);
-  color.green = static_cast<float>((density * params.primaryColor[1]) * 255.0);
-  color.blue = static_cast<float>((density * params.primaryColor[2]) * 255.0);
-  color.transparency = static_cast<float>((1.0 - density) * 255.0);
+  float points[FOG_SHADE_BATCH_MAX * FRACTAL_SUM_MAX_EVALUATIONS][3];
+  double values[FOG_SHADE_BATCH_MAX * FRACTAL_SUM_MAX_EVALUATIONS];
+  FractalPlan plans[FOG_SHADE_BATCH_MAX];
+  int offsets[FOG_SHADE_BATCH_MAX];
+  int total = 0;
+  for (int j = first; j < count; ++j) {
+    plans[j] = fractalPlan(params[j].levelOfDetail);
+    offsets[j] = total;
+    fractalSumPoints(jobs[j].point, int(plans[j].evaluations), points + total);
+    total += int(plans[j].evaluations);
+  }
+  noise3Element0Lanes(points, values, total);
+
+  float moved[FOG_SHADE_BATCH_MAX][3];
+  for (int j = first; j < count; ++j)
+    movedPoint(jobs[j].point, fractalSumCombine(plans[j], values + offsets[j]), params[j],
+               jobs[j].time, moved[j]);
+  for (int j = first; j < count; ++j)
+    fractalSumPoints(moved[j], int(plans[j].evaluations), points + offsets[j]);
+  noise3Element0Lanes(points, values, total);
+  for (int j = first; j < count; ++j)
+    colorFromSecondSum(colors[j], params[j], fractalSumCombine(plans[j], values + offsets[j]));
+
+  // The cache ends on the last point evaluated, a second sum's last octave.
+  if (total > 0) noise3CacheHold(points[total - 1]);
 }

@@ -8,6 +8,9 @@
 // colour weighted by the density. Runs for every shading point: it allocates
 // nothing, and it shares the module-wide noise lattice, so it must not run on
 // two threads at once.
+//
+// shadeFogPointReference is the same arithmetic written plainly over a
+// lattice of its own; the module's paths must match it bit for bit.
 #ifndef FOG_TEXTURE_FOG_SHADING_H
 #define FOG_TEXTURE_FOG_SHADING_H
 
@@ -16,6 +19,7 @@
 
 #include "cad_host.h"
 #include "fog_params.h"
+#include "noise3.h"
 
 // Degrees to radians for the swirl: the double 0x3F91DF46A2529D44, a few
 // units in the last place above pi/180, which the fog's motion was tuned with.
@@ -32,5 +36,25 @@ void clampFogParams(FogTextureParams &params) noexcept;
 // outside their nominal ranges give outputs outside 0..255.
 void shadeFogPoint(TextureColor &color, FogTextureParams &params, const float point[3],
                    double time) noexcept;
+
+// One point of a batch: a copy of the block to shade with, the point and
+// the time.
+struct FogShadeJob {
+  FogTextureParams params;
+  float point[3];
+  double time;
+};
+
+inline constexpr int FOG_SHADE_BATCH_MAX = 32;
+
+// Fills colors[i] for jobs[i], i < count (at most FOG_SHADE_BATCH_MAX), and
+// leaves the module's lattice cache, exactly as shadeFogPoint on each job in
+// turn would (the clamps apply to the jobs' own copies).
+void shadeFogBatch(const FogShadeJob *jobs, TextureColor *colors, int count) noexcept;
+
+// shadeFogPoint written plainly, through `lattice` instead of the module's
+// cache.
+void shadeFogPointReference(TextureColor &color, FogTextureParams &params, const float point[3],
+                            double time, Noise3Lattice &lattice) noexcept;
 
 #endif

@@ -1,5 +1,6 @@
 // noise3.cpp - the lattice noise: hash, cell, Hermite weights and blend, the
-// cached evaluation and the fractal sum.
+// cached evaluation and the fractal sum, written plainly; the reference for
+// the module's fast paths.
 #include "noise3.h"
 
 #include <cmath>
@@ -16,9 +17,6 @@ constexpr uint32_t kCornerMultipliers[4][3] = {
 };
 
 constexpr double kTwoToMinus30 = 9.313225746154785e-10;
-
-// The module's lattice cache, constant-initialised with the module.
-Noise3Lattice moduleLattice;
 
 // Brings a lattice coordinate (an integral double) into the period. The
 // rounded form is exact for magnitudes below about 2^53; beyond that, or for
@@ -130,6 +128,11 @@ const NoiseResult &Noise3Lattice::evaluate(const float point[3]) noexcept {
   if (p[0] == cachedPoint_[0] && p[1] == cachedPoint_[1] && p[2] == cachedPoint_[2]) {
     return cachedResult_;
   }
+  return refill(point);
+}
+
+const NoiseResult &Noise3Lattice::refill(const float point[3]) noexcept {
+  const double p[3] = {point[0], point[1], point[2]};
   for (int axis = 0; axis < 3; ++axis) {
     cachedPoint_[axis] = p[axis];
     const Noise3Cell cell = noise3Cell(p[axis]);
@@ -139,14 +142,6 @@ const NoiseResult &Noise3Lattice::evaluate(const float point[3]) noexcept {
   }
   interpolate(cachedResult_, 0, 3);
   return cachedResult_;
-}
-
-Noise3Lattice &noise3ModuleLattice() noexcept {
-  return moduleLattice;
-}
-
-const NoiseResult &noise3Evaluate(const float point[3]) noexcept {
-  return noise3ModuleLattice().evaluate(point);
 }
 
 double fractalSum(Noise3Lattice &lattice, const float point[3], double levelOfDetail) noexcept {
@@ -168,8 +163,4 @@ double fractalSum(Noise3Lattice &lattice, const float point[3], double levelOfDe
   }
   const NoiseResult &r = lattice.evaluate(copy);
   return (fraction * amplitude) * r[0] + sum;
-}
-
-double fractalSum(const float point[3], double levelOfDetail) noexcept {
-  return fractalSum(noise3ModuleLattice(), point, levelOfDetail);
 }

@@ -13,6 +13,10 @@
 // Nothing here allocates. The module-wide lattice remembers the last point it
 // evaluated and is not reentrant: the host calls the module one call at a
 // time.
+//
+// Noise3Lattice and the fractalSum that takes one are the plain recursive
+// evaluation, kept as the reference that the module's fast paths
+// (noise3_cache.h, noise3_lanes.h) are tested and timed against.
 #ifndef FOG_TEXTURE_NOISE3_H
 #define FOG_TEXTURE_NOISE3_H
 
@@ -72,6 +76,10 @@ class Noise3Lattice {
   // returns the cache untouched.
   const NoiseResult &evaluate(const float point[3]) noexcept;
 
+  // The noise at the point, evaluated without looking at the cache (which
+  // then holds the point and its result).
+  const NoiseResult &refill(const float point[3]) noexcept;
+
  private:
   void interpolate(NoiseResult &result, int corner, int level) const noexcept;
 
@@ -82,10 +90,8 @@ class Noise3Lattice {
   double fraction_[3] = {0.0, 0.0, 0.0};
 };
 
-// The module-wide lattice; alive from load to unload and never reset.
-Noise3Lattice &noise3ModuleLattice() noexcept;
-
-// noise3Evaluate on the module-wide lattice.
+// The noise at the point through the module-wide cache (noise3_cache.cpp):
+// what a Noise3Lattice alive since the module was loaded would answer.
 const NoiseResult &noise3Evaluate(const float point[3]) noexcept;
 
 // Sum of element 0 of the noise over the whole octaves of levelOfDetail
@@ -93,7 +99,8 @@ const NoiseResult &noise3Evaluate(const float point[3]) noexcept;
 // fractional remainder times the next octave. The point is not modified.
 double fractalSum(Noise3Lattice &lattice, const float point[3], double levelOfDetail) noexcept;
 
-// fractalSum on the module-wide lattice.
+// fractalSum through the module-wide cache (noise3_cache.cpp), with the
+// octaves evaluated side by side.
 double fractalSum(const float point[3], double levelOfDetail) noexcept;
 
 #endif

@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "fog_params.h"
+#include "fog_shading.h"
 #include "instance_cache.h"
 
 namespace {
@@ -31,9 +32,15 @@ void tellHostPictureEnded() {
                              textureModuleDescription.textureName, COMMAND_FLAGS);
 }
 
+bool batchedPreview = true;
+
+// What a sample without an instance shows, as dlmTextureProcedure gives it.
+constexpr TextureColor kClear = {0.0f, 0.0f, 0.0f, 255.0f};
+
 // Returns 0 when every pixel was drawn, PREVIEW_ABORTED when the abort test
-// stopped the picture.
-int32_t drawPicture(uint8_t *image, int32_t width, int32_t height, PreviewAbortTest abortTest) {
+// stopped the picture. One dlmTextureProcedure per pixel.
+int32_t drawPicturePerPixel(uint8_t *image, int32_t width, int32_t height,
+                            PreviewAbortTest abortTest) {
   TextureSample sample{};
   sample.flags = SAMPLE_UV;
   sample.windowId = 0;
@@ -64,7 +71,78 @@ int32_t drawPicture(uint8_t *image, int32_t width, int32_t height, PreviewAbortT
   return 0;
 }
 
+// The same picture, shaded FOG_SHADE_BATCH_MAX pixels at a time. Each pixel
+// still gets its abort test and its sample's frame (instance, clock, time,
+// point; every host call) in order; only the shading waits for the batch,
+// and it calls the host for nothing. A stop shades and writes only the
+// pixels before the stopping one.
+int32_t drawPictureBatched(uint8_t *image, int32_t width, int32_t height,
+                           PreviewAbortTest abortTest) {
+  TextureSample sample{};
+  sample.flags = SAMPLE_UV;
+  sample.windowId = 0;
+  sample.materialId = PREVIEW_MATERIAL_ID;
+
+  const size_t rowBytes = 3 * size_t(width);
+  const float stepU = static_cast<float>(double(textureModuleDescription.previewExtentU) / width);
+  const float stepV = static_cast<float>(double(textureModuleDescription.previewExtentV) / height);
+  FogShadeJob jobs[FOG_SHADE_BATCH_MAX];
+  TextureColor shaded[FOG_SHADE_BATCH_MAX];
+  int shadedIndex[FOG_SHADE_BATCH_MAX]; // job of each pixel, -1 for a clear one
+  float v = 0.0f;
+  for (int32_t row = 0; row < height; ++row) {
+    uint8_t *red = image + rowBytes * size_t(row);
+    uint8_t *green = red + width;
+    uint8_t *blue = green + width;
+    float u = 0.0f;
+    for (int32_t start = 0; start < width;) {
+      bool stopped = false;
+      int pixels = 0;
+      int jobCount = 0;
+      for (; pixels < FOG_SHADE_BATCH_MAX && start + pixels < width; ++pixels) {
+        if (abortTest && abortTest() != 0) {
+          stopped = true;
+          break;
+        }
+        sample.u = u;
+        sample.v = v;
+        FogShadeJob &job = jobs[jobCount];
+        FogTextureParams *params = nullptr;
+        try {
+          params = textureSample_prepare(&sample, job.point, &job.time);
+        } catch (...) {
+          params = nullptr;
+        }
+        if (params) {
+          // The clamps land in the instance's block now, as shading it would.
+          clampFogParams(*params);
+          job.params = *params;
+          shadedIndex[pixels] = jobCount++;
+        } else {
+          shadedIndex[pixels] = -1;
+        }
+        u = u + stepU; // accumulated in single precision, as the host's previews are
+      }
+      shadeFogBatch(jobs, shaded, jobCount);
+      for (int k = 0; k < pixels; ++k) {
+        const TextureColor &color = shadedIndex[k] < 0 ? kClear : shaded[shadedIndex[k]];
+        red[start + k] = previewByte(color.red);
+        green[start + k] = previewByte(color.green);
+        blue[start + k] = previewByte(color.blue);
+      }
+      if (stopped) return PREVIEW_ABORTED;
+      start += pixels;
+    }
+    v = v + stepV;
+  }
+  return 0;
+}
+
 } // namespace
+
+void previewSetBatched(bool batched) {
+  batchedPreview = batched;
+}
 
 uint8_t previewByte(float component) {
   if (component > 255.0f) return 255;
@@ -100,7 +178,8 @@ FOG_TEXTURE_EXPORT int32_t dlmTextureDisplay(uint8_t *image, int32_t *size,
     }
 
     xelSystem_userAbortEnable(0);
-    int32_t result = drawPicture(image, width, height, abortTest);
+    int32_t result = batchedPreview ? drawPictureBatched(image, width, height, abortTest)
+                                    : drawPicturePerPixel(image, width, height, abortTest);
     xelSystem_userAbortEnable(1);
     tellHostPictureEnded();
     activeFogParams = remembered;

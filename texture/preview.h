@@ -28,6 +28,11 @@ using PreviewAbortTest = int32_t (*)(void);
 FOG_TEXTURE_EXPORT int32_t dlmTextureDisplay(uint8_t *image, int32_t *size,
                                              PreviewAbortTest abortTest);
 
+// Whether dlmTextureDisplay shades a batch of pixels at a time (the
+// default) or calls dlmTextureProcedure for each; both give the same bytes,
+// host calls and state. For tests that compare the two.
+void previewSetBatched(bool batched);
+
 // A colour component as a byte: 255 above 255, 0 below 0 or for a value that
 // is not a number, else the value truncated toward zero.
 uint8_t previewByte(float component);

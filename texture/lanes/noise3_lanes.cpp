@@ -1,0 +1,78 @@
+// noise3_lanes.cpp - the choice of instruction set for the noise kernels:
+// what the CPU offers, what the environment asks for, and the dispatch.
+#include "noise3_lanes.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using Kernel = void (*)(const float (*)[3], double *, int) noexcept;
+
+constexpr Kernel kKernels[] = {noise3Element0Baseline, noise3Element0Avx2, noise3Element0Avx512};
+
+// -1 until the first use picks the starting level.
+int activeLevel = -1;
+
+int bestAvailable() {
+  for (int level = int(SimdLevel::Avx512); level > 0; --level)
+    if (simdLevelAvailable(SimdLevel(level))) return level;
+  return int(SimdLevel::Baseline);
+}
+
+int startingLevel() {
+  const char *asked = std::getenv("FOG_SIMD_LEVEL");
+  if (asked) {
+    for (SimdLevel level : SIMD_LEVELS)
+      if (std::strcmp(asked, simdLevelName(level)) == 0 && simdLevelAvailable(level))
+        return int(level);
+  }
+  return bestAvailable();
+}
+
+int currentLevel() {
+  if (activeLevel < 0) activeLevel = startingLevel();
+  return activeLevel;
+}
+
+} // namespace
+
+const char *simdLevelName(SimdLevel level) noexcept {
+  switch (level) {
+  case SimdLevel::Avx512:
+    return "avx512";
+  case SimdLevel::Avx2:
+    return "avx2";
+  case SimdLevel::Baseline:
+    break;
+  }
+  return "baseline";
+}
+
+bool simdLevelAvailable(SimdLevel level) noexcept {
+  __builtin_cpu_init();
+  switch (level) {
+  case SimdLevel::Avx512:
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+  case SimdLevel::Avx2:
+    return __builtin_cpu_supports("avx2");
+  case SimdLevel::Baseline:
+    return true;
+  }
+  return false;
+}
+
+SimdLevel simdLevelActive() noexcept {
+  return SimdLevel(currentLevel());
+}
+
+bool simdLevelSelect(SimdLevel level) noexcept {
+  if (!simdLevelAvailable(level)) return false;
+  activeLevel = int(level);
+  return true;
+}
+
+void noise3Element0Lanes(const float (*points)[3], double *values, int count) noexcept {
+  kKernels[currentLevel()](points, values, count);
+}

@@ -1,0 +1,45 @@
+// noise3_lanes.h - element 0 of the lattice noise at many points at once,
+// with the instruction set chosen when the module runs.
+//
+// The fractal sum reads only element 0 of each noise evaluation, and that
+// element needs only the row-0 hash of the eight corners and one value blend
+// per axis. These kernels evaluate it for one point per SIMD lane (AVX-512:
+// 8 lanes, AVX2: 4, baseline x86-64: 2) and give, bit for bit, what the plain
+// recursive evaluation gives: the same double operations in the same order,
+// no fused multiply-add, the same rounding. They know nothing of the
+// module's one-point cache; the caller applies it.
+//
+// The level starts as the best this CPU offers, lowered by the environment
+// variable FOG_SIMD_LEVEL (baseline, avx2 or avx512) when that names an
+// available level; tests switch it with simdLevelSelect.
+#ifndef FOG_TEXTURE_NOISE3_LANES_H
+#define FOG_TEXTURE_NOISE3_LANES_H
+
+enum class SimdLevel : int { Baseline = 0, Avx2 = 1, Avx512 = 2 };
+
+inline constexpr SimdLevel SIMD_LEVELS[] = {SimdLevel::Baseline, SimdLevel::Avx2,
+                                            SimdLevel::Avx512};
+
+// "baseline", "avx2", "avx512".
+const char *simdLevelName(SimdLevel level) noexcept;
+
+// Whether this CPU (and its operating system) runs the level's code.
+bool simdLevelAvailable(SimdLevel level) noexcept;
+
+// The level the kernels run at now.
+SimdLevel simdLevelActive() noexcept;
+
+// Makes `level` the active one; false (and nothing changes) when this CPU
+// cannot run it.
+bool simdLevelSelect(SimdLevel level) noexcept;
+
+// values[i] = element 0 of the noise at points[i], for i < count, computed
+// afresh (the module's cache is neither read nor written).
+void noise3Element0Lanes(const float (*points)[3], double *values, int count) noexcept;
+
+// The same at a given level; the level must be available.
+void noise3Element0Baseline(const float (*points)[3], double *values, int count) noexcept;
+void noise3Element0Avx2(const float (*points)[3], double *values, int count) noexcept;
+void noise3Element0Avx512(const float (*points)[3], double *values, int count) noexcept;
+
+#endif

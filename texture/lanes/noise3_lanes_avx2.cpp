@@ -1,0 +1,25 @@
+// noise3_lanes_avx2.cpp - noise element 0 four points at a time with AVX2
+// (compiled for AVX2 without FMA; called only when the CPU has AVX2).
+#include <immintrin.h>
+
+#include "noise3_lanes.h"
+#include "noise3_lanes_kernel.h"
+
+namespace {
+
+struct Avx2Ops {
+  static constexpr int kWidth = 4;
+  typedef double D __attribute__((vector_size(32)));
+  typedef long long M __attribute__((vector_size(32)));
+  typedef int I __attribute__((vector_size(16)));
+  typedef unsigned U __attribute__((vector_size(16)));
+  static D floor(D x) {
+    return (D)_mm256_round_pd((__m256d)x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+  }
+};
+
+} // namespace
+
+void noise3Element0Avx2(const float (*points)[3], double *values, int count) noexcept {
+  Noise3Lanes<Avx2Ops>::run(points, values, count);
+}

@@ -1,0 +1,26 @@
+// noise3_lanes_avx512.cpp - noise element 0 eight points at a time with
+// AVX-512 (compiled for AVX-512 F/DQ/BW/VL; called only when the CPU has them).
+#include <immintrin.h>
+
+#include "noise3_lanes.h"
+#include "noise3_lanes_kernel.h"
+
+namespace {
+
+struct Avx512Ops {
+  static constexpr int kWidth = 8;
+  typedef double D __attribute__((vector_size(64)));
+  typedef long long M __attribute__((vector_size(64)));
+  typedef int I __attribute__((vector_size(32)));
+  typedef unsigned U __attribute__((vector_size(32)));
+  static D floor(D x) {
+    return (D)_mm512_mask_roundscale_pd((__m512d)x, 0xFF, (__m512d)x,
+                                        _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+  }
+};
+
+} // namespace
+
+void noise3Element0Avx512(const float (*points)[3], double *values, int count) noexcept {
+  Noise3Lanes<Avx512Ops>::run(points, values, count);
+}

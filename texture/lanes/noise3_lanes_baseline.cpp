@@ -1,0 +1,35 @@
+// noise3_lanes_baseline.cpp - noise element 0 two points at a time with the
+// SSE2 every x86-64 CPU has. SSE2 has no rounding instruction, so the floor is
+// built from exact additions.
+#include "noise3_lanes.h"
+#include "noise3_lanes_kernel.h"
+
+namespace {
+
+struct BaselineOps {
+  static constexpr int kWidth = 2;
+  typedef double D __attribute__((vector_size(16)));
+  typedef long long M __attribute__((vector_size(16)));
+  typedef int I __attribute__((vector_size(8)));
+  typedef unsigned U __attribute__((vector_size(8)));
+
+  // Below 2^52 in magnitude, (|x| + 2^52) - 2^52 is |x| rounded to an
+  // integer, exactly; with x's sign back on, one step down wherever that
+  // rounded up gives the floor (and keeps -0 as -0). From 2^52 on every
+  // double is an integer, and NaN and infinities stay as they are.
+  static D floor(D x) {
+    const M signBit = (M)Noise3Lanes<BaselineOps>::splat(-0.0);
+    const D magnitude = (D)((M)x & ~signBit);
+    const D twoTo52 = Noise3Lanes<BaselineOps>::splat(4503599627370496.0);
+    D r = (magnitude + twoTo52) - twoTo52;
+    r = (D)((M)r | ((M)x & signBit));
+    r = Noise3Lanes<BaselineOps>::select((M)(r > x), r - 1.0, r);
+    return Noise3Lanes<BaselineOps>::select((M)(magnitude < twoTo52), r, x);
+  }
+};
+
+} // namespace
+
+void noise3Element0Baseline(const float (*points)[3], double *values, int count) noexcept {
+  Noise3Lanes<BaselineOps>::run(points, values, count);
+}

@@ -1,0 +1,159 @@
+// noise3_lanes_kernel.h - the lane-parallel evaluation of noise element 0,
+// written once over GCC/Clang vector types and instantiated by each
+// instruction-set file with its own lane count and floor.
+//
+// Included only by the noise3_lanes_*.cpp files, each compiled for its own
+// instruction set; everything here has internal linkage so that no copy
+// built for a wider set can stand in for another. No <cmath> here for the
+// same reason: only builtins, which each file compiles inline for its set.
+#ifndef FOG_TEXTURE_NOISE3_LANES_KERNEL_H
+#define FOG_TEXTURE_NOISE3_LANES_KERNEL_H
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr double kHalfPeriod = 500000000.0;
+constexpr int32_t kHalfPeriodInt = 500000000;
+constexpr double kPeriod = 1e9;
+constexpr double kInversePeriod = 1e-9;
+constexpr double kTwoToMinus30 = 9.313225746154785e-10;
+// The row-0 corner multipliers of x, y and z.
+constexpr uint32_t kMultiplierX = 67u;
+constexpr uint32_t kMultiplierY = 59u;
+constexpr uint32_t kMultiplierZ = 71u;
+
+// The lower lattice coordinate of one coordinate, for the lanes whose wrapped
+// floor left the period (not a number, infinite, or beyond about 2^53, where
+// the rounded wrap is no longer exact and the exact remainder is taken).
+int32_t scalarLowerLattice(double coordinate) {
+  double f = __builtin_floor(coordinate);
+  if (f > kHalfPeriod || f < -kHalfPeriod) f = f - __builtin_floor(f * kInversePeriod + 0.5) * kPeriod;
+  if (f >= -kHalfPeriod && f <= kHalfPeriod) return static_cast<int32_t>(f);
+  if (!__builtin_isfinite(f)) return 0;
+  double r = __builtin_fmod(f, kPeriod);
+  if (r > kHalfPeriod) {
+    r -= kPeriod;
+  } else if (r < -kHalfPeriod) {
+    r += kPeriod;
+  }
+  return static_cast<int32_t>(r);
+}
+
+// Ops supplies: kWidth; the vector types D (doubles), M (64-bit masks),
+// I (int32) and U (uint32), all of kWidth lanes; and floor(D).
+template <class Ops>
+struct Noise3Lanes {
+  using D = typename Ops::D;
+  using M = typename Ops::M;
+  using I = typename Ops::I;
+  using U = typename Ops::U;
+  static constexpr int W = Ops::kWidth;
+
+  static D splat(double value) {
+    D v;
+    for (int i = 0; i < W; ++i) v[i] = value;
+    return v;
+  }
+
+  static D select(M mask, D ifSet, D ifClear) {
+    return (D)(((M)ifSet & mask) | ((M)ifClear & ~mask));
+  }
+
+  static bool allSet(M mask) {
+    for (int i = 0; i < W; ++i)
+      if (mask[i] == 0) return false;
+    return true;
+  }
+
+  struct Cell {
+    I lower;
+    I upper;
+    D fraction;
+  };
+
+  // The fraction is taken before the wrap, as the plain evaluation does.
+  static Cell cell(D coordinate) {
+    const D half = splat(kHalfPeriod);
+    const D f = Ops::floor(coordinate);
+    Cell c;
+    c.fraction = coordinate - f;
+    const M outside = (M)((f > half) | (f < -half));
+    const D wrapped = f - Ops::floor(f * kInversePeriod + 0.5) * kPeriod;
+    D g = select(outside, wrapped, f);
+    const M inside = (M)((g >= -half) & (g <= half));
+    g = select(inside, g, splat(0.0));
+    c.lower = __builtin_convertvector(g, I);
+    if (!allSet(inside)) {
+      for (int i = 0; i < W; ++i)
+        if (inside[i] == 0) c.lower[i] = scalarLowerLattice(coordinate[i]);
+    }
+    const I atTop = (I)(c.lower == kHalfPeriodInt);
+    c.upper = (c.lower + 1) & ~atTop;
+    c.upper = c.upper | (atTop & -kHalfPeriodInt);
+    return c;
+  }
+
+  static D hash(U n) {
+    n = n ^ (n << 13);
+    U m = n * (n * n * 15731u + 789221u) - 771171059u;
+    m = m & 0x7FFFFFFFu;
+    return 1.0 - __builtin_convertvector((I)m, D) * kTwoToMinus30;
+  }
+
+  struct Weights {
+    D h00;
+    D h01;
+  };
+
+  static Weights weights(D t) {
+    const D twoT = t + t;
+    return {(twoT - 3.0) * t * t + 1.0, (3.0 - twoT) * t * t};
+  }
+
+  static D blend(D lower, D upper, const Weights &w) {
+    return upper * w.h01 + lower * w.h00;
+  }
+
+  // Blends along x, then y, then z, as the recursive evaluation does.
+  static D element0(D x, D y, D z) {
+    const Cell cx = cell(x);
+    const Cell cy = cell(y);
+    const Cell cz = cell(z);
+    const U x0 = (U)cx.lower * kMultiplierX;
+    const U x1 = (U)cx.upper * kMultiplierX;
+    const U y0 = (U)cy.lower * kMultiplierY;
+    const U y1 = (U)cy.upper * kMultiplierY;
+    const U z0 = (U)cz.lower * kMultiplierZ;
+    const U z1 = (U)cz.upper * kMultiplierZ;
+    const Weights wx = weights(cx.fraction);
+    const Weights wy = weights(cy.fraction);
+    const Weights wz = weights(cz.fraction);
+    const D a0 = blend(hash(x0 + y0 + z0), hash(x1 + y0 + z0), wx);
+    const D a1 = blend(hash(x0 + y1 + z0), hash(x1 + y1 + z0), wx);
+    const D a2 = blend(hash(x0 + y0 + z1), hash(x1 + y0 + z1), wx);
+    const D a3 = blend(hash(x0 + y1 + z1), hash(x1 + y1 + z1), wx);
+    return blend(blend(a0, a1, wy), blend(a2, a3, wy), wz);
+  }
+
+  static void run(const float (*points)[3], double *values, int count) {
+    for (int start = 0; start < count; start += W) {
+      const int n = count - start < W ? count - start : W;
+      D x, y, z;
+      for (int i = 0; i < W; ++i) {
+        // Lanes past the end repeat the last point; their results are dropped.
+        const float *p = points[start + (i < n ? i : n - 1)];
+        x[i] = p[0];
+        y[i] = p[1];
+        z[i] = p[2];
+      }
+      const D r = element0(x, y, z);
+      for (int i = 0; i < n; ++i) values[start + i] = r[i];
+    }
+  }
+};
+
+} // namespace
+
+#endif

@@ -1,0 +1,123 @@
+// noise3_cache.cpp - the module-wide lattice cache, noise3Evaluate and the
+// module's fractal sum, which evaluates its octaves side by side.
+#include "noise3_cache.h"
+
+#include "noise3_lanes.h"
+
+namespace {
+
+struct ModuleCache {
+  double point[3] = {-100000.0, -100000.0, -100000.0};
+  bool pristine = true; // still the start-up entry, whose result is all zeros
+  // The four elements at `point`; worked out on demand once a fast path has
+  // moved the cache (they are the noise there, as the entry is no longer
+  // the start-up one).
+  NoiseResult result = {0.0, 0.0, 0.0, 0.0};
+  bool resultCurrent = true;
+};
+
+ModuleCache moduleCache;
+// Works out the four elements of a point when noise3Evaluate needs them.
+Noise3Lattice scratchLattice;
+
+bool isCachedPoint(const float point[3]) {
+  const double p[3] = {point[0], point[1], point[2]};
+  // Exact equality, so that a NaN coordinate never hits.
+  return p[0] == moduleCache.point[0] && p[1] == moduleCache.point[1] &&
+         p[2] == moduleCache.point[2];
+}
+
+constexpr int kChunk = 32;
+
+} // namespace
+
+FractalPlan fractalPlan(double levelOfDetail) noexcept {
+  FractalPlan plan;
+  plan.octaves = noise3TruncateToInt32(levelOfDetail);
+  plan.fraction = levelOfDetail - plan.octaves;
+  plan.evaluations = (plan.octaves > 0 ? plan.octaves : 0) + (plan.fraction == 0.0 ? 0 : 1);
+  return plan;
+}
+
+void fractalSumPoints(const float point[3], int count, float (*points)[3]) noexcept {
+  float copy[3] = {point[0], point[1], point[2]};
+  for (int i = 0; i < count; ++i) {
+    for (int axis = 0; axis < 3; ++axis) {
+      points[i][axis] = copy[axis];
+      copy[axis] = static_cast<float>(copy[axis] * 2.0);
+    }
+  }
+}
+
+double fractalSumCombine(const FractalPlan &plan, const double *values) noexcept {
+  double amplitude = 1.0;
+  double sum = 0.0;
+  for (int32_t i = 0; i < plan.octaves; ++i) {
+    sum = amplitude * values[i] + sum;
+    amplitude = amplitude * 0.5;
+  }
+  if (plan.fraction == 0.0) return sum;
+  return (plan.fraction * amplitude) * values[plan.octaves > 0 ? plan.octaves : 0] + sum;
+}
+
+bool noise3CachePristine() noexcept {
+  return moduleCache.pristine;
+}
+
+void noise3CacheReplay(const float (*points)[3], double *values, int count) noexcept {
+  if (count <= 0) return;
+  int i = 0;
+  if (moduleCache.pristine) {
+    for (; i < count && isCachedPoint(points[i]); ++i) values[i] = 0.0;
+    if (i == count) return; // every evaluation hit the start-up entry
+  }
+  noise3CacheHold(points[count - 1]);
+}
+
+void noise3CacheHold(const float point[3]) noexcept {
+  for (int axis = 0; axis < 3; ++axis) moduleCache.point[axis] = point[axis];
+  moduleCache.pristine = false;
+  moduleCache.resultCurrent = false;
+}
+
+const NoiseResult &noise3Evaluate(const float point[3]) noexcept {
+  if (isCachedPoint(point)) {
+    if (!moduleCache.resultCurrent) {
+      moduleCache.result = scratchLattice.refill(point);
+      moduleCache.resultCurrent = true;
+    }
+    return moduleCache.result;
+  }
+  moduleCache.result = scratchLattice.refill(point);
+  for (int axis = 0; axis < 3; ++axis) moduleCache.point[axis] = point[axis];
+  moduleCache.pristine = false;
+  moduleCache.resultCurrent = true;
+  return moduleCache.result;
+}
+
+double fractalSum(const float point[3], double levelOfDetail) noexcept {
+  const FractalPlan plan = fractalPlan(levelOfDetail);
+  float points[kChunk][3];
+  double values[kChunk];
+  float next[3] = {point[0], point[1], point[2]};
+  double amplitude = 1.0;
+  double sum = 0.0;
+  // Chunks keep the stack small for any level; the shading's levels fit one.
+  for (int64_t done = 0; done < plan.evaluations; done += kChunk) {
+    const int count = plan.evaluations - done < kChunk ? int(plan.evaluations - done) : kChunk;
+    fractalSumPoints(next, count, points);
+    for (int axis = 0; axis < 3; ++axis)
+      next[axis] = static_cast<float>(points[count - 1][axis] * 2.0);
+    noise3Element0Lanes(points, values, count);
+    noise3CacheReplay(points, values, count);
+    for (int i = 0; i < count; ++i) {
+      if (done + i < plan.octaves) {
+        sum = amplitude * values[i] + sum;
+        amplitude = amplitude * 0.5;
+      } else {
+        return (plan.fraction * amplitude) * values[i] + sum;
+      }
+    }
+  }
+  return sum;
+}

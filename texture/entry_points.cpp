@@ -45,8 +45,7 @@ void shadeSample(TextureColor *color, const TextureSample *sample) {
 
 } // namespace
 
-FogTextureParams *textureSample_prepare(const TextureSample *sample, float point[3],
-                                        double *time) {
+FogTextureParams *textureSample_prepare(const TextureSample *sample, float point[3], double *time) {
   FogTextureParams *params = textureInstance_forSample(sample);
   if (!params) return nullptr;
   if (params->animated && params->timeSource == &staticZeroTime) animationClock_bindLate(params);

@@ -45,8 +45,7 @@ FOG_TEXTURE_EXPORT TextureColor *dlmTextureProcedure(TextureColor *color,
 // The frame of dlmTextureProcedure up to the shading: finds the sample's
 // instance (null when none can serve it), binds its clock late if it waits
 // for one, and gives the time and the pattern-space point to shade.
-FogTextureParams *textureSample_prepare(const TextureSample *sample, float point[3],
-                                        double *time);
+FogTextureParams *textureSample_prepare(const TextureSample *sample, float point[3], double *time);
 
 // Runs the one-time set-up unless it has run; a later dialogMode has no
 // effect. Used by the exports that need the module description.

@@ -18,64 +18,39 @@
 namespace {
 
 constexpr float kMaximumLevelOfDetail = 24.0f;
-// Half-axes of the swirl ellipse, as single-precision constants.
-constexpr float kSwirlRadiusY = 0.1f;
-constexpr float kSwirlRadiusZ = 0.14f;
-
-struct SwirlTerms {
-  float cy;
-  double sz;
-};
 
 // The terms of the last swirl angle, by its bit pattern (a NaN angle
 // matches itself, and cos and sin of it give the same NaN each time).
 struct SwirlMemo {
   bool valid = false;
   uint64_t angleBits = 0;
-  SwirlTerms terms{};
+  FogSwirl swirl{};
 };
 SwirlMemo swirlMemo;
 
-SwirlTerms swirlTerms(const FogTextureParams &params, double time) {
-  const double angle =
-      (static_cast<double>(params.swirlSpeed) * time) * FOG_SWIRL_DEGREES_TO_RADIANS;
+const FogSwirl &swirlOf(const FogTextureParams &params, double time) {
+  const double angle = fogSwirlAngle(params, time);
   uint64_t bits;
   std::memcpy(&bits, &angle, sizeof bits);
   if (!swirlMemo.valid || swirlMemo.angleBits != bits) {
-    swirlMemo.terms.cy = static_cast<float>(std::cos(angle) * static_cast<double>(kSwirlRadiusY));
-    swirlMemo.terms.sz = std::sin(angle) * static_cast<double>(kSwirlRadiusZ);
+    swirlMemo.swirl = fogSwirl(angle);
     swirlMemo.angleBits = bits;
     swirlMemo.valid = true;
   }
-  return swirlMemo.terms;
+  return swirlMemo.swirl;
 }
 
-// The first sum displaces the point; the time drifts and swirls it.
 void movedPoint(const float point[3], double firstSum, const FogTextureParams &params, double time,
                 float moved[3]) {
-  const double a = std::fabs(firstSum);
-  const float x1 = static_cast<float>((point[0] + a) + 2.0);
-  const float y1 = static_cast<float>((point[1] + a) + 0.5);
-  const float z1 = static_cast<float>((point[2] - 2.0) - a);
-  const SwirlTerms swirl = swirlTerms(params, time);
-  moved[0] = static_cast<float>(x1 - static_cast<double>(params.driftSpeed) * time);
-  moved[1] = static_cast<float>(static_cast<double>(swirl.cy) + y1);
-  moved[2] = static_cast<float>(swirl.sz + z1);
+  fogMovedPoint(point, firstSum, params, time, swirlOf(params, time), moved);
 }
 
 void colorFromSecondSum(TextureColor &color, const FogTextureParams &params, double secondSum) {
-  const float base =
-      static_cast<float>(std::fabs(secondSum) * static_cast<double>(params.thickness));
-  double shaped = params.contrast == 1.0f
-                      ? static_cast<double>(base)
-                      : std::pow(static_cast<double>(base), static_cast<double>(params.contrast));
-  if (shaped > 1.0) shaped = 1.0;
-  const double minimum = params.minimumDensity;
-  const double density = shaped * (static_cast<double>(params.maximumDensity) - minimum) + minimum;
-  color.red = static_cast<float>((density * params.primaryColor[0]) * 255.0);
-  color.green = static_cast<float>((density * params.primaryColor[1]) * 255.0);
-  color.blue = static_cast<float>((density * params.primaryColor[2]) * 255.0);
-  color.transparency = static_cast<float>((1.0 - density) * 255.0);
+  const float base = fogScaledSum(secondSum, params);
+  fogColor(color, params,
+           params.contrast == 1.0f
+               ? static_cast<double>(base)
+               : std::pow(static_cast<double>(base), static_cast<double>(params.contrast)));
 }
 
 // One fractal sum of a clamped level of detail through the module's cache.

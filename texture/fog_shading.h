@@ -52,6 +52,21 @@ inline constexpr int FOG_SHADE_BATCH_MAX = 32;
 // turn would (the clamps apply to the jobs' own copies).
 void shadeFogBatch(const FogShadeJob *jobs, TextureColor *colors, int count) noexcept;
 
+// The steps around the two fractal sums, shared by the module's path and
+// the reference (fog_shading_steps.cpp): the swirl angle and its terms, the
+// point displaced by the first sum and moved by the time, the second sum
+// scaled by the thickness, and the colour of the shaped density.
+struct FogSwirl {
+  float cy;  // cos(angle) x 0.1, in single precision
+  double sz; // sin(angle) x 0.14
+};
+double fogSwirlAngle(const FogTextureParams &params, double time) noexcept;
+FogSwirl fogSwirl(double angle) noexcept;
+void fogMovedPoint(const float point[3], double firstSum, const FogTextureParams &params,
+                   double time, const FogSwirl &swirl, float moved[3]) noexcept;
+float fogScaledSum(double secondSum, const FogTextureParams &params) noexcept;
+void fogColor(TextureColor &color, const FogTextureParams &params, double shaped) noexcept;
+
 // shadeFogPoint written plainly, through `lattice` instead of the module's
 // cache.
 void shadeFogPointReference(TextureColor &color, FogTextureParams &params, const float point[3],

@@ -198,4 +198,9 @@ std::vector<QueuedCommand> commandLog();
 // table's entries count as "rendloadSpotFuncs[126]", "[140]" and "[141]".
 int32_t callCount(std::string_view operation);
 
+// While on (reset turns it off and empties it), the name of every host
+// operation called, in order: for comparing two ways of doing the same work.
+void traceCalls(bool on);
+std::vector<std::string> callTrace();
+
 } // namespace cadhost

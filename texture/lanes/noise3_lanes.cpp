@@ -39,12 +39,12 @@ int currentLevel() {
 
 const char *simdLevelName(SimdLevel level) noexcept {
   switch (level) {
-  case SimdLevel::Avx512:
-    return "avx512";
-  case SimdLevel::Avx2:
-    return "avx2";
-  case SimdLevel::Baseline:
-    break;
+    case SimdLevel::Avx512:
+      return "avx512";
+    case SimdLevel::Avx2:
+      return "avx2";
+    case SimdLevel::Baseline:
+      break;
   }
   return "baseline";
 }
@@ -52,13 +52,13 @@ const char *simdLevelName(SimdLevel level) noexcept {
 bool simdLevelAvailable(SimdLevel level) noexcept {
   __builtin_cpu_init();
   switch (level) {
-  case SimdLevel::Avx512:
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-  case SimdLevel::Avx2:
-    return __builtin_cpu_supports("avx2");
-  case SimdLevel::Baseline:
-    return true;
+    case SimdLevel::Avx512:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    case SimdLevel::Avx2:
+      return __builtin_cpu_supports("avx2");
+    case SimdLevel::Baseline:
+      return true;
   }
   return false;
 }

@@ -29,7 +29,8 @@ constexpr uint32_t kMultiplierZ = 71u;
 // the rounded wrap is no longer exact and the exact remainder is taken).
 int32_t scalarLowerLattice(double coordinate) {
   double f = __builtin_floor(coordinate);
-  if (f > kHalfPeriod || f < -kHalfPeriod) f = f - __builtin_floor(f * kInversePeriod + 0.5) * kPeriod;
+  if (f > kHalfPeriod || f < -kHalfPeriod)
+    f = f - __builtin_floor(f * kInversePeriod + 0.5) * kPeriod;
   if (f >= -kHalfPeriod && f <= kHalfPeriod) return static_cast<int32_t>(f);
   if (!__builtin_isfinite(f)) return 0;
   double r = __builtin_fmod(f, kPeriod);
@@ -112,9 +113,7 @@ struct Noise3Lanes {
     return {(twoT - 3.0) * t * t + 1.0, (3.0 - twoT) * t * t};
   }
 
-  static D blend(D lower, D upper, const Weights &w) {
-    return upper * w.h01 + lower * w.h00;
-  }
+  static D blend(D lower, D upper, const Weights &w) { return upper * w.h01 + lower * w.h00; }
 
   // Blends along x, then y, then z, as the recursive evaluation does.
   static D element0(D x, D y, D z) {

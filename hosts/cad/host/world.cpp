@@ -3,6 +3,7 @@
 // that let a test see which host operations a module used.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "host_state.h"
 
@@ -16,12 +17,20 @@ std::map<std::string, int32_t, std::less<>> &counts() {
   return *table;
 }
 
+// The operations called in order, while tracing is on.
+std::vector<std::string> &trace() {
+  static auto *calls = new std::vector<std::string>;
+  return *calls;
+}
+bool tracing = false;
+
 } // namespace
 
 void detail::countCall(const char *operation) {
   if (operation == nullptr) return;
   try {
     ++counts()[operation];
+    if (tracing) trace().emplace_back(operation);
   } catch (...) {
     // A count lost to memory exhaustion must not fail the host operation.
   }
@@ -30,6 +39,14 @@ void detail::countCall(const char *operation) {
 int32_t callCount(std::string_view operation) {
   const auto found = counts().find(operation);
   return found == counts().end() ? 0 : found->second;
+}
+
+void traceCalls(bool on) {
+  tracing = on;
+}
+
+std::vector<std::string> callTrace() {
+  return trace();
 }
 
 void reset() {
@@ -41,6 +58,8 @@ void reset() {
   detail::resetViews();
   detail::resetDialogs();
   counts().clear();
+  trace().clear();
+  tracing = false;
 }
 
 } // namespace cadhost

@@ -1,0 +1,181 @@
+// The batched preview: the plain picture's bytes at every instruction-set
+// level, and the per-pixel path's host calls, abort tests and state.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cad_texture_fixture.h"
+#include "fog_params_compare.h"
+#include "fog_shading.h"
+#include "noise3.h"
+#include "preview.h"
+#include "simd_levels.h"
+
+namespace {
+
+constexpr uint8_t kSentinel = 0x5A;
+
+// The preview written plainly: every pixel shaded with the defaults at time
+// 0 through the reference, u and v summed in single precision.
+std::vector<uint8_t> plainPicture(int32_t width, int32_t height) {
+  std::vector<uint8_t> image(size_t(3) * width * height);
+  Noise3Lattice lattice;
+  const float stepU = float(double(textureModuleDescription.previewExtentU) / width);
+  const float stepV = float(double(textureModuleDescription.previewExtentV) / height);
+  float v = 0.0f;
+  for (int32_t row = 0; row < height; ++row) {
+    float u = 0.0f;
+    for (int32_t column = 0; column < width; ++column) {
+      FogTextureParams block = fogParamDefaults;
+      TextureColor color;
+      const float point[3] = {u, v, 0.0f};
+      shadeFogPointReference(color, block, point, 0.0, lattice);
+      uint8_t *red = &image[size_t(3) * width * row];
+      red[column] = previewByte(color.red);
+      red[width + column] = previewByte(color.green);
+      red[2 * width + column] = previewByte(color.blue);
+      u = u + stepU;
+    }
+    v = v + stepV;
+  }
+  return image;
+}
+
+class PreviewLevelTest : public CadTextureTest,
+                         public ::testing::WithParamInterface<SimdLevel>,
+                         protected SimdLevelChoice {
+ protected:
+  void SetUp() override {
+    CadTextureTest::SetUp();
+    if (!choose(GetParam())) GTEST_SKIP() << "this CPU has no " << simdLevelName(GetParam());
+  }
+  void TearDown() override {
+    restore();
+    previewSetBatched(true);
+    CadTextureTest::TearDown();
+  }
+};
+
+TEST_P(PreviewLevelTest, PicturesOfEveryShapeEqualThePlainOnes) {
+  struct Size {
+    int32_t width, height;
+  };
+  for (const Size s : {Size{256, 256}, Size{97, 89}, Size{3001, 1}, Size{1, 3001}}) {
+    SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+    std::vector<uint8_t> image(size_t(3) * s.width * s.height, kSentinel);
+    int32_t size[2] = {s.width, s.height};
+    ASSERT_EQ(dlmTextureDisplay(image.data(), size, nullptr), 0);
+    const std::vector<uint8_t> expected = plainPicture(s.width, s.height);
+    size_t firstDifference = 0;
+    while (firstDifference < image.size() && image[firstDifference] == expected[firstDifference])
+      ++firstDifference;
+    EXPECT_EQ(firstDifference, image.size()) << "first different byte";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, PreviewLevelTest, ::testing::ValuesIn(SIMD_LEVELS),
+                         simdLevelTestName);
+
+// Everything a preview shows the host and leaves behind.
+struct PreviewRun {
+  int32_t result = -1;
+  std::vector<uint8_t> image;
+  std::vector<std::string> hostCalls;
+  std::vector<size_t> abortTestsAt; // host calls made before each abort test
+  std::vector<int32_t> userAbortLog;
+  std::vector<std::string> commands;
+  std::vector<std::string> instances;
+  bool activeBlockRestored = false;
+};
+
+class PreviewPathsTest : public CadTextureTest {
+ protected:
+  // A preview from a fresh module state (no instance, host reset), through
+  // the batched or the per-pixel path.
+  static PreviewRun run(bool batched, int32_t width, int32_t height, int32_t stopAt,
+                        int32_t dialogMode) {
+    dlmTextureCleanup(0);
+    cadhost::reset();
+    cadhost::traceCalls(true);
+    textureModuleDescription.dialogMode = dialogMode;
+    previewSetBatched(batched);
+    abortTestsAt_.clear();
+    stopAt_ = stopAt;
+    PreviewRun r;
+    r.image.assign(size_t(3) * width * height, kSentinel);
+    int32_t size[2] = {width, height};
+    r.result = dlmTextureDisplay(r.image.data(), size, recordAbortTest);
+    previewSetBatched(true);
+    r.hostCalls = cadhost::callTrace();
+    r.abortTestsAt = abortTestsAt_;
+    r.userAbortLog = cadhost::userAbortLog();
+    for (const cadhost::QueuedCommand &c : cadhost::commandLog())
+      r.commands.push_back(std::to_string(c.queue) + " " + std::to_string(c.commandNumber) + " " +
+                           c.argumentText + " " + std::to_string(c.flags));
+    for (TextureInstance *i : instances()) r.instances.push_back(describe(*i));
+    r.activeBlockRestored = activeFogParams == &currentFogParams;
+    return r;
+  }
+
+  static std::string describe(const TextureInstance &i) {
+    std::string d = std::to_string(i.materialId) + " " + std::to_string(i.mapNumber) + " " +
+                    std::to_string(i.viewLocked) + " " + std::to_string(i.lastAltRender) + " " +
+                    std::to_string(i.lastWindowId) + " " + i.materialName + " slot " +
+                    std::to_string(i.currentSlot ? i.currentSlot - i.transformSlots : -1);
+    for (const TransformSlot &slot : i.transformSlots)
+      d += fogSameBits(slot, TransformSlot{}) ? " -" : " set";
+    FogTextureParams defaults = fogParamDefaults;
+    return d + " params " + fogParamsDifference(i.params, defaults);
+  }
+
+  static int32_t recordAbortTest() {
+    abortTestsAt_.push_back(cadhost::callTrace().size());
+    return int32_t(abortTestsAt_.size()) > stopAt_ && stopAt_ >= 0 ? 1 : 0;
+  }
+
+  static inline std::vector<size_t> abortTestsAt_;
+  static inline int32_t stopAt_ = -1;
+};
+
+TEST_F(PreviewPathsTest, BatchedAndPerPixelPreviewsLookAlikeToTheHost) {
+  struct Case {
+    const char *name;
+    int32_t width, height, stopAt, dialogMode;
+  };
+  const Case cases[] = {
+      {"whole picture", 256, 256, -1, 0},
+      {"stopped at pixel 1000", 256, 256, 1000, 0},
+      {"stopped inside the first batch", 97, 89, 5, 1},
+      {"dialog mode", 97, 89, -1, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const PreviewRun perPixel = run(false, c.width, c.height, c.stopAt, c.dialogMode);
+    const PreviewRun batched = run(true, c.width, c.height, c.stopAt, c.dialogMode);
+    EXPECT_EQ(batched.result, perPixel.result);
+    EXPECT_TRUE(batched.image == perPixel.image);
+    EXPECT_EQ(batched.hostCalls, perPixel.hostCalls);
+    EXPECT_EQ(batched.abortTestsAt, perPixel.abortTestsAt);
+    EXPECT_EQ(batched.userAbortLog, perPixel.userAbortLog);
+    EXPECT_EQ(batched.commands, perPixel.commands);
+    EXPECT_EQ(batched.instances, perPixel.instances);
+    EXPECT_TRUE(batched.activeBlockRestored);
+    // The case shows something: host calls, and a stop where one was asked.
+    EXPECT_FALSE(perPixel.hostCalls.empty());
+    if (c.stopAt >= 0) {
+      EXPECT_EQ(perPixel.result, PREVIEW_ABORTED);
+      EXPECT_EQ(perPixel.abortTestsAt.size(), size_t(c.stopAt) + 1);
+      const int32_t width = c.width;
+      const int32_t column = c.stopAt % width;
+      const size_t rowStart = size_t(3) * width * (c.stopAt / width);
+      EXPECT_EQ(batched.image[rowStart + column], kSentinel) << "the stopping pixel stays";
+      if (column > 0) {
+        EXPECT_NE(batched.image[rowStart + column - 1], kSentinel);
+      }
+    }
+  }
+}
+
+} // namespace

@@ -74,5 +74,12 @@ bool simdLevelSelect(SimdLevel level) noexcept {
 }
 
 void noise3Element0Lanes(const float (*points)[3], double *values, int count) noexcept {
-  kKernels[currentLevel()](points, values, count);
+  const int level = currentLevel();
+  // A few points (the octaves of one fractal sum) fill an AVX2 vector but
+  // leave most of an AVX-512 one idle; every CPU with AVX-512 has AVX2.
+  if (level == int(SimdLevel::Avx512) && count <= 4) {
+    noise3Element0Avx2(points, values, count);
+    return;
+  }
+  kKernels[level](points, values, count);
 }

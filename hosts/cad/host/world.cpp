@@ -3,6 +3,7 @@
 // that let a test see which host operations a module used.
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host_state.h"
@@ -29,7 +30,14 @@ bool tracing = false;
 void detail::countCall(const char *operation) {
   if (operation == nullptr) return;
   try {
-    ++counts()[operation];
+    // Found by view first: a hot lookup makes no string.
+    auto &table = counts();
+    const auto found = table.find(std::string_view(operation));
+    if (found != table.end()) {
+      ++found->second;
+    } else {
+      table.emplace(operation, 1);
+    }
     if (tracing) trace().emplace_back(operation);
   } catch (...) {
     // A count lost to memory exhaustion must not fail the host operation.

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kPoints = 4096;
-constexpr int kRuns = 7;
+constexpr int kRuns = 11;
 constexpr int kPreviewSize = 256;
 constexpr int32_t kMaterialId = 7;
 constexpr double kTime = 1.5;
@@ -38,18 +38,39 @@ std::vector<std::array<float, 3>> scatteredPoints() {
   return points;
 }
 
-// Median seconds of one pass of `pass` (which covers `items` items) per item.
-double secondsPerItem(const std::function<void()> &pass, int items) {
-  std::vector<double> times;
-  pass(); // warm up
+double secondsOf(const std::function<void()> &pass) {
+  const auto start = std::chrono::steady_clock::now();
+  pass();
+  const auto stop = std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(stop - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+struct Timing {
+  double reference; // seconds per item
+  double fast;
+  double ratio;
+};
+
+// Reference and fast pass take turns, so that a machine busy with other work
+// slows both alike; the ratio is the median of the runs' ratios.
+Timing timePair(const std::function<void()> &reference, const std::function<void()> &fast,
+                int items) {
+  reference(); // warm up
+  fast();
+  std::vector<double> referenceTimes, fastTimes, ratios;
   for (int run = 0; run < kRuns; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    pass();
-    const auto stop = std::chrono::steady_clock::now();
-    times.push_back(std::chrono::duration<double>(stop - start).count() / items);
+    const double r = secondsOf(reference);
+    const double f = secondsOf(fast);
+    referenceTimes.push_back(r / items);
+    fastTimes.push_back(f / items);
+    ratios.push_back(f / r);
   }
-  std::sort(times.begin(), times.end());
-  return times[kRuns / 2];
+  return {median(referenceTimes), median(fastTimes), median(ratios)};
 }
 
 struct Case {
@@ -182,24 +203,29 @@ int main() {
   };
 
   std::printf("texture speed on %s\n", cpuName().c_str());
-  std::printf("time per item, median of %d runs; in brackets the ratio to the reference\n", kRuns);
+  std::printf(
+      "time per item, median of %d runs taking turns with the reference;\n"
+      "in brackets the median ratio fast / reference\n",
+      kRuns);
   std::printf("%-38s %12s", "", "reference");
   std::vector<SimdLevel> levels;
   for (SimdLevel level : SIMD_LEVELS) {
     if (!simdLevelAvailable(level)) continue;
     levels.push_back(level);
-    std::printf(" %20s", simdLevelName(level));
+    std::printf(" %22s", simdLevelName(level));
   }
   std::printf("\n");
   const SimdLevel saved = simdLevelActive();
   for (const Case &c : cases) {
-    const double reference = secondsPerItem(c.reference, c.items);
-    std::printf("%-38s %9.1f ns", c.name.c_str(), reference * 1e9);
+    std::vector<Timing> timings;
+    std::vector<double> references;
     for (SimdLevel level : levels) {
       simdLevelSelect(level);
-      const double fast = secondsPerItem(c.fast, c.items);
-      std::printf(" %9.1f ns (%5.3f)", fast * 1e9, fast / reference);
+      timings.push_back(timePair(c.reference, c.fast, c.items));
+      references.push_back(timings.back().reference);
     }
+    std::printf("%-38s %9.0f ns", c.name.c_str(), median(references) * 1e9);
+    for (const Timing &t : timings) std::printf(" %11.0f ns (%5.3f)", t.fast * 1e9, t.ratio);
     std::printf("\n");
     std::fflush(stdout);
   }

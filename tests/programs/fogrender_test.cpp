@@ -376,3 +376,37 @@ TEST_F(FogrenderTest, DemoWritesEveryPictureIntoTheOutputFolder) {
 }
 
 } // namespace
+
+// The scene in bands of rows on worker processes is the one-process picture,
+// byte for byte, whatever the number of workers.
+TEST_F(FogrenderTest, WorkerProcessesRenderTheSamePictureAsOne) {
+  const std::string material = dir_.write("valley.txt", "fog_level_of_detail 4.5\n");
+  const auto render = [&](const std::string &jobs) {
+    const std::string name = "jobs" + jobs + ".png";
+    const ProcessResult result =
+        run({"scene", "-m", material, "--size", "97x61", "--jobs", jobs, "-o", file(name)});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    return TempDir::read(file(name));
+  };
+  const std::string one = render("1");
+  ASSERT_FALSE(one.empty());
+  for (const char *jobs : {"2", "3", "16"}) EXPECT_TRUE(render(jobs) == one) << jobs << " workers";
+  EXPECT_EQ(run({"scene", "--jobs", "0"}).exitCode, 2);
+}
+
+TEST_F(FogrenderTest, CtrlCStopsEveryWorkerAndWritesNothing) {
+  // The signal reaches the parent alone; it passes it on to the workers.
+  Subprocess child({FOG_RENDER_PROGRAM, "--out", dir_.path().string(), "scene", "--size",
+                    "6000x4000", "--jobs", "3", "-o", file("big.png")});
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.waitForStdout("rendering the scene"));
+  // Time for the workers to start, so that the signal finds them running.
+  usleep(300000);
+  child.sendSignal(SIGINT);
+  const ProcessResult result = child.finish();
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitCode, kExitInterrupted) << result.err;
+  EXPECT_NE(result.err.find("big.png was not written"), std::string::npos) << result.err;
+  EXPECT_FALSE(exists("big.png"));
+  EXPECT_TRUE(partialFiles().empty());
+}

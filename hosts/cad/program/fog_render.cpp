@@ -39,8 +39,14 @@ TextureSample sampleFor(const PixelCamera &camera, const Hit &hit, int32_t colum
 std::optional<RgbImage> renderFogScene(const TextureModule &module, const Scene &scene,
                                        const PixelCamera &camera, SampleKind kind) {
   RgbImage image(camera.width(), camera.height());
-  for (int32_t row = 0; row < camera.height(); ++row) {
-    if (interrupted()) return std::nullopt;
+  if (!renderFogRows(module, scene, camera, kind, 0, camera.height(), image)) return std::nullopt;
+  return image;
+}
+
+bool renderFogRows(const TextureModule &module, const Scene &scene, const PixelCamera &camera,
+                   SampleKind kind, int32_t firstRow, int32_t endRow, RgbImage &image) {
+  for (int32_t row = firstRow; row < endRow; ++row) {
+    if (interrupted()) return false;
     for (int32_t column = 0; column < camera.width(); ++column) {
       const Ray ray = camera.rayThrough(column, row);
       const std::optional<Hit> hit = scene.intersect(ray);
@@ -55,7 +61,7 @@ std::optional<RgbImage> renderFogScene(const TextureModule &module, const Scene 
       image.set(column, row, composite(fog, scene.shade(*hit) * 255.0));
     }
   }
-  return image;
+  return true;
 }
 
 } // namespace fogrender

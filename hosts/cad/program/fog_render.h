@@ -23,4 +23,9 @@ enum class SampleKind {
 std::optional<RgbImage> renderFogScene(const TextureModule &module, const Scene &scene,
                                        const PixelCamera &camera, SampleKind kind);
 
+// Renders rows firstRow .. endRow-1 of the picture into `image` (of the
+// camera's size); false when Ctrl-C stopped it.
+bool renderFogRows(const TextureModule &module, const Scene &scene, const PixelCamera &camera,
+                   SampleKind kind, int32_t firstRow, int32_t endRow, RgbImage &image);
+
 } // namespace fogrender

@@ -17,6 +17,7 @@
 #include "commands.h"
 #include "interrupt.h"
 #include "program_folder.h"
+#include "worker_processes.h"
 
 namespace fogrender {
 namespace {
@@ -169,6 +170,12 @@ int run(int argc, char **argv) {
   scene.add(*sceneCommand);
   sceneCommand->add_option("-o,--output", scene.options.output,
                            "PNG file (default: scene_fog.png in --out)");
+  scene.options.jobs = availableCores();
+  sceneCommand
+      ->add_option("--jobs", scene.options.jobs,
+                   "Worker processes rendering bands of rows (default: the number of cores)")
+      ->check(CLI::Range(1, 1024))
+      ->capture_default_str();
   sceneCommand->add_option("--time", scene.options.time, "Animation clock in seconds")
       ->check(kFinite)
       ->capture_default_str();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "scene_bands.h"
 #include "scene_job.h"
 
 namespace fogrender {
@@ -19,13 +20,13 @@ int runScene(const TextureModule &module, const GlobalOptions &global,
   std::printf("rendering the scene with %s, %dx%d pixels, at %g s\n", material.name.c_str(),
               options.width, options.height, options.time);
   std::fflush(stdout);
-  const std::optional<RgbImage> image =
-      renderFogScene(module, Scene::standard(), camera, options.sampleKind);
-  if (!image) {
+  RgbImage image;
+  const int status = renderFogSceneInBands(module, Scene::standard(), camera, options.sampleKind,
+                                           options.jobs, image);
+  if (status == kExitInterrupted)
     std::fprintf(stderr, "fogrender: scene stopped by Ctrl-C; %s was not written\n", path.c_str());
-    return kExitInterrupted;
-  }
-  return savePicture(path, *image) ? kExitOk : kExitFailed;
+  if (status != kExitOk) return status;
+  return savePicture(path, image) ? kExitOk : kExitFailed;
 }
 
 } // namespace fogrender

@@ -1,0 +1,40 @@
+// worker_processes.h - fogrender's way of using every core. The texture
+// module keeps module-wide state and shades on one thread, so a renderer
+// that wants more cores runs more processes: each worker is a fork of the
+// prepared program (its own copy of the loaded module), renders its share
+// of the work and hands the bytes back through shared memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace fogrender {
+
+// The number of cores the program may use; at least 1.
+int32_t availableCores();
+
+// Bytes that forked workers write and the parent reads, mapped shared.
+class SharedBytes {
+ public:
+  explicit SharedBytes(size_t size);
+  ~SharedBytes();
+  SharedBytes(const SharedBytes &) = delete;
+  SharedBytes &operator=(const SharedBytes &) = delete;
+  uint8_t *data() const { return data_; } // null when the mapping failed
+  size_t size() const { return size_; }
+
+ private:
+  uint8_t *data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// Runs tasks 0 .. taskCount-1 on `workers` forked processes, worker w taking
+// tasks w, w + workers, ... in order; `task` returns 0 when its task is done,
+// kExitInterrupted when Ctrl-C stopped it, and any other status after saying
+// why it failed. The caller waits for every worker, passes a Ctrl-C on to
+// them, and gets 0 when all tasks were done, kExitFailed when any worker
+// failed (or could not start, or died), else kExitInterrupted.
+int runInWorkers(int32_t workers, int32_t taskCount, const std::function<int(int32_t)> &task);
+
+} // namespace fogrender

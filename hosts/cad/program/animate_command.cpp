@@ -2,7 +2,8 @@
 // frame the host's animation clock ("animatorSecondsP") is advanced by the
 // step; the module reads it through the address it bound, so the fog drifts
 // and swirls from frame to frame. Each frame is written, then all of them
-// side by side as one contact sheet.
+// side by side as one contact sheet, and all of them in turn as one animated
+// WebP that plays the frames at the clock's own pace.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,7 +11,9 @@
 
 #include "cad_control.h"
 #include "commands.h"
+#include "progress_bar.h"
 #include "scene_job.h"
+#include "webp_animation.h"
 
 namespace fogrender {
 namespace {
@@ -32,7 +35,8 @@ int runAnimate(const TextureModule &module, const GlobalOptions &global,
   if (!loadFogMaterial(module, options.scene, material)) return kExitFailed;
   const std::string folder = outputPath(global, options.framesDir, "animation");
   const std::string sheetPath = outputPath(global, options.sheet, "animation_sheet.png");
-  if (folder.empty() || sheetPath.empty()) return kExitFailed;
+  const std::string moviePath = outputPath(global, options.movie, "animation.webp");
+  if (folder.empty() || sheetPath.empty() || moviePath.empty()) return kExitFailed;
   std::error_code failed;
   std::filesystem::create_directories(folder, failed);
   if (failed) {
@@ -50,24 +54,49 @@ int runAnimate(const TextureModule &module, const GlobalOptions &global,
 
   const Scene scene = Scene::standard();
   std::vector<RgbImage> frames;
-  for (int32_t i = 0; i < options.frames; ++i) {
-    // Set rather than added up, so that frame i shows exactly start + i x step.
-    cadhost::setAnimationSeconds(options.start + i * options.step);
-    std::optional<RgbImage> frame = renderFogScene(module, scene, camera, options.scene.sampleKind);
-    if (!frame) {
-      std::fprintf(stderr,
-                   "fogrender: animation stopped by Ctrl-C after %d of %d frames; "
-                   "%s was not written\n",
-                   i, options.frames, sheetPath.c_str());
-      return kExitInterrupted;
+  fogio::WebpAnimation movie(camera.width(), camera.height(),
+                             fogio::webpFrameMilliseconds(options.step));
+  std::string error;
+  {
+    const int64_t framePixels = int64_t(camera.width()) * camera.height();
+    fogio::ProgressBar bar("animate", framePixels * options.frames, "frames", framePixels);
+    for (int32_t i = 0; i < options.frames; ++i) {
+      // Set rather than added up, so that frame i shows exactly start + i x step.
+      cadhost::setAnimationSeconds(options.start + i * options.step);
+      std::optional<RgbImage> frame =
+          renderFogScene(module, scene, camera, options.scene.sampleKind, &bar, i * framePixels);
+      if (!frame) {
+        bar.finish();
+        std::fprintf(stderr,
+                     "fogrender: animation stopped by Ctrl-C after %d of %d frames; "
+                     "%s and %s were not written\n",
+                     i, options.frames, sheetPath.c_str(), moviePath.c_str());
+        return kExitInterrupted;
+      }
+      const std::string path =
+          (std::filesystem::path(folder) / frameName(i, options.frames)).string();
+      bar.clear();
+      if (!savePicture(path, *frame)) return kExitFailed;
+      if (!movie.addFrame(frame->pixels.data(), error)) {
+        std::fprintf(stderr, "fogrender: %s: %s\n", moviePath.c_str(), error.c_str());
+        return kExitFailed;
+      }
+      frames.push_back(std::move(*frame));
     }
-    const std::string path =
-        (std::filesystem::path(folder) / frameName(i, options.frames)).string();
-    if (!savePicture(path, *frame)) return kExitFailed;
-    frames.push_back(std::move(*frame));
   }
-  return savePicture(sheetPath, contactSheet(frames, options.columns, kSheetGap)) ? kExitOk
-                                                                                  : kExitFailed;
+  if (!savePicture(sheetPath, contactSheet(frames, options.columns, kSheetGap))) return kExitFailed;
+  std::vector<uint8_t> movieFile;
+  if (!movie.finish(movieFile, error)) {
+    std::fprintf(stderr, "fogrender: %s: %s\n", moviePath.c_str(), error.c_str());
+    return kExitFailed;
+  }
+  if (!fogio::writeWebpFile(moviePath, movieFile, error)) {
+    std::fprintf(stderr, "fogrender: %s\n", error.c_str());
+    return kExitFailed;
+  }
+  std::printf("wrote %s\n", moviePath.c_str());
+  std::fflush(stdout);
+  return kExitOk;
 }
 
 } // namespace fogrender

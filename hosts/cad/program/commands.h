@@ -58,6 +58,7 @@ struct AnimateOptions {
   int32_t columns = 4;   // frames per row of the contact sheet
   std::string framesDir; // empty: "animation" in the output folder
   std::string sheet;     // empty: animation_sheet.png in the output folder
+  std::string movie;     // empty: animation.webp in the output folder
 };
 
 int runParams(const TextureModule &module, const GlobalOptions &global,

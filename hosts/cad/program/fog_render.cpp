@@ -37,14 +37,23 @@ TextureSample sampleFor(const PixelCamera &camera, const Hit &hit, int32_t colum
 } // namespace
 
 std::optional<RgbImage> renderFogScene(const TextureModule &module, const Scene &scene,
-                                       const PixelCamera &camera, SampleKind kind) {
+                                       const PixelCamera &camera, SampleKind kind,
+                                       fogio::ProgressBar *bar, int64_t pixelsBefore) {
   RgbImage image(camera.width(), camera.height());
-  if (!renderFogRows(module, scene, camera, kind, 0, camera.height(), image)) return std::nullopt;
+  int64_t pixels = pixelsBefore;
+  const auto rowDone = [&] {
+    pixels += camera.width();
+    bar->update(pixels);
+  };
+  if (!renderFogRows(module, scene, camera, kind, 0, camera.height(), image,
+                     bar != nullptr ? RowDone(rowDone) : RowDone()))
+    return std::nullopt;
   return image;
 }
 
 bool renderFogRows(const TextureModule &module, const Scene &scene, const PixelCamera &camera,
-                   SampleKind kind, int32_t firstRow, int32_t endRow, RgbImage &image) {
+                   SampleKind kind, int32_t firstRow, int32_t endRow, RgbImage &image,
+                   const RowDone &rowDone) {
   for (int32_t row = firstRow; row < endRow; ++row) {
     if (interrupted()) return false;
     for (int32_t column = 0; column < camera.width(); ++column) {
@@ -60,6 +69,7 @@ bool renderFogRows(const TextureModule &module, const Scene &scene, const PixelC
       module.shade(fog, sample);
       image.set(column, row, composite(fog, scene.shade(*hit) * 255.0));
     }
+    if (rowDone) rowDone();
   }
   return true;
 }

@@ -4,9 +4,12 @@
 // over the surface's lit colour; a pixel that meets nothing shows the sky.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "camera.h"
+#include "progress_bar.h"
 #include "rgb_image.h"
 #include "scene.h"
 #include "texture_module.h"
@@ -19,13 +22,20 @@ enum class SampleKind {
 };
 
 // Renders the scene through the camera. The host must hold the fog material
-// and the camera's view (cad_world.h). Empty when Ctrl-C stopped it.
+// and the camera's view (cad_world.h). Empty when Ctrl-C stopped it. `bar`,
+// when given, is moved on by the pixels done, counted from `pixelsBefore`.
 std::optional<RgbImage> renderFogScene(const TextureModule &module, const Scene &scene,
-                                       const PixelCamera &camera, SampleKind kind);
+                                       const PixelCamera &camera, SampleKind kind,
+                                       fogio::ProgressBar *bar = nullptr, int64_t pixelsBefore = 0);
+
+// Called after each row is rendered.
+using RowDone = std::function<void()>;
 
 // Renders rows firstRow .. endRow-1 of the picture into `image` (of the
-// camera's size); false when Ctrl-C stopped it.
+// camera's size), calling `rowDone` (when given) after each; false when
+// Ctrl-C stopped it.
 bool renderFogRows(const TextureModule &module, const Scene &scene, const PixelCamera &camera,
-                   SampleKind kind, int32_t firstRow, int32_t endRow, RgbImage &image);
+                   SampleKind kind, int32_t firstRow, int32_t endRow, RgbImage &image,
+                   const RowDone &rowDone = {});
 
 } // namespace fogrender

@@ -183,7 +183,8 @@ int run(int argc, char **argv) {
   SceneCli animateScene;
   AnimateOptions animate;
   CLI::App *animateCommand = app.add_subcommand(
-      "animate", "Render the scene over time as frames and one contact-sheet PNG");
+      "animate",
+      "Render the scene over time as frames, one contact-sheet PNG and one animated WebP");
   animateScene.size = "160x120";
   animateScene.add(*animateCommand);
   animateCommand->add_option("--frames", animate.frames, "Number of frames")
@@ -202,6 +203,9 @@ int run(int argc, char **argv) {
                              "Folder for the frames (default: animation in --out)");
   animateCommand->add_option("--sheet", animate.sheet,
                              "Contact sheet PNG (default: animation_sheet.png in --out)");
+  animateCommand->add_option("--movie", animate.movie,
+                             "Animated WebP of all frames, each shown for --step seconds, "
+                             "looping (default: animation.webp in --out)");
 
   app.require_subcommand(0, 1);
   try {

@@ -24,7 +24,7 @@ struct PreviewWatch {
   int64_t pixelsStarted = 0;
   int64_t abortAfter = -1;
   bool stopRequested = false;
-  ProgressBar *bar = nullptr;
+  fogio::ProgressBar *bar = nullptr;
 };
 
 PreviewWatch *watch = nullptr;
@@ -65,7 +65,7 @@ int runPreview(const TextureModule &module, const GlobalOptions &global,
   PreviewWatch state;
   state.abortAfter = options.abortAfter;
   {
-    ProgressBar bar("preview", total, true);
+    fogio::ProgressBar bar("preview", total, "pixels");
     state.bar = &bar;
     watch = &state;
     result = module.display(planar.data(), width, height, &previewAbortTest);

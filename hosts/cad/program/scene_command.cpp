@@ -21,8 +21,12 @@ int runScene(const TextureModule &module, const GlobalOptions &global,
               options.width, options.height, options.time);
   std::fflush(stdout);
   RgbImage image;
-  const int status = renderFogSceneInBands(module, Scene::standard(), camera, options.sampleKind,
-                                           options.jobs, image);
+  int status = kExitOk;
+  {
+    fogio::ProgressBar bar("scene", int64_t(options.width) * options.height, "pixels");
+    status = renderFogSceneInBands(module, Scene::standard(), camera, options.sampleKind,
+                                   options.jobs, image, &bar);
+  }
   if (status == kExitInterrupted)
     std::fprintf(stderr, "fogrender: scene stopped by Ctrl-C; %s was not written\n", path.c_str());
   if (status != kExitOk) return status;

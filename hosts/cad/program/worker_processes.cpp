@@ -50,7 +50,8 @@ SharedBytes::~SharedBytes() {
   if (data_) munmap(data_, size_ ? size_ : 1);
 }
 
-int runInWorkers(int32_t workers, int32_t taskCount, const std::function<int(int32_t)> &task) {
+int runInWorkers(int32_t workers, int32_t taskCount, const std::function<int(int32_t)> &task,
+                 const std::function<void()> &waiting) {
   if (workers > taskCount) workers = taskCount;
   std::fflush(stdout);
   std::fflush(stderr);
@@ -78,6 +79,7 @@ int runInWorkers(int32_t workers, int32_t taskCount, const std::function<int(int
     int status = 0;
     const pid_t ended = waitpid(-1, &status, WNOHANG);
     if (ended == 0 || (ended < 0 && errno == EINTR)) {
+      if (waiting) waiting();
       usleep(kPollMicroseconds);
       continue;
     }

@@ -34,7 +34,10 @@ class SharedBytes {
 // kExitInterrupted when Ctrl-C stopped it, and any other status after saying
 // why it failed. The caller waits for every worker, passes a Ctrl-C on to
 // them, and gets 0 when all tasks were done, kExitFailed when any worker
-// failed (or could not start, or died), else kExitInterrupted.
-int runInWorkers(int32_t workers, int32_t taskCount, const std::function<int(int32_t)> &task);
+// failed (or could not start, or died), else kExitInterrupted. `waiting`,
+// when given, is called in the caller every few milliseconds while it waits
+// (to show the workers' progress).
+int runInWorkers(int32_t workers, int32_t taskCount, const std::function<int(int32_t)> &task,
+                 const std::function<void()> &waiting = {});
 
 } // namespace fogrender

@@ -12,13 +12,16 @@
 #include <new>
 
 #include "canvas_control.h"
+#include "flight.h"
 #include "number_text.h"
 #include "output_file.h"
 #include "png_write.h"
+#include "progress_bar.h"
 #include "session_writer.h"
 #include "stack_picture.h"
 #include "ui_control.h"
 #include "viewer_control.h"
+#include "webp_animation.h"
 
 namespace fogviewer {
 
@@ -40,6 +43,10 @@ double quotes. Relative file names are taken in the --out folder.
   LAYERVISIBLE <layer> 0|1 ;              hides or shows the row
   SAVE <layer> ;                          writes the layer's fog file
   RENDER "<png>" ;                        the view, drawn with OpenGL
+  FLY <x1> <y1> <z1> <heading1> <pitch1> <x2> <y2> <z2> <heading2> <pitch2>
+      <frames> "<webp>" [<ms per frame>] ;  the eye flying in a straight line
+      from the first view to the second, as one looping animated WebP of
+      <frames> frames at the VIEW's window size (100 ms a frame by default)
   STACK "<png>" ;                         the layer stack with its icons
   WRITESESSION "<script>" ;               this session as a command script
 )";
@@ -176,6 +183,10 @@ const ViewerSession::Spec ViewerSession::kSpecs[] = {
     {"LAYERVISIBLE", 2, 2, "LAYERVISIBLE <layer> 0|1 ;", &ViewerSession::layerVisibleCommand},
     {"SAVE", 1, 1, "SAVE <layer> ;", &ViewerSession::saveCommand},
     {"RENDER", 1, 1, "RENDER \"<png>\" ;", &ViewerSession::renderCommand},
+    {"FLY", 12, 13,
+     "FLY <x1> <y1> <z1> <heading1> <pitch1> <x2> <y2> <z2> <heading2> <pitch2> <frames> "
+     "\"<webp>\" [<ms per frame>] ;",
+     &ViewerSession::flyCommand},
     {"STACK", 1, 1, "STACK \"<png>\" ;", &ViewerSession::stackCommand},
     {"WRITESESSION", 1, 1, "WRITESESSION \"<script>\" ;", &ViewerSession::writeSessionCommand},
 };
@@ -513,6 +524,63 @@ bool ViewerSession::renderCommand(const Command &command, std::string &error) {
     return false;
   }
   if (!commitTemporary(temporary, *path, error)) return false;
+  reportWritten(*path);
+  return true;
+}
+
+bool ViewerSession::flyCommand(const Command &command, std::string &error) {
+  const std::vector<Token> &a = command.arguments;
+  View ends[2] = {view_, view_};
+  const char *what[2][5] = {
+      {"x1", "y1", "z1", "heading1", "pitch1"},
+      {"x2", "y2", "z2", "heading2", "pitch2"},
+  };
+  for (std::size_t end = 0; end < 2; ++end) {
+    double *into[] = {&ends[end].x, &ends[end].y, &ends[end].z, &ends[end].heading,
+                      &ends[end].pitch};
+    for (std::size_t i = 0; i < 5; ++i) {
+      const std::optional<double> value = numberArgument(a[end * 5 + i], what[end][i], error);
+      if (!value) return false;
+      *into[i] = *value;
+    }
+    if (const auto bad = checkView(ends[end])) {
+      error = *bad;
+      return false;
+    }
+  }
+  const auto frames = integerArgument(a[10], "the frames", 1, kMaxFlightFrames, error);
+  if (!frames) return false;
+  const std::optional<std::string> path = fileArgument(a[11], error);
+  if (!path) return false;
+  int frameMs = kDefaultFlightFrameMs;
+  if (a.size() > 12) {
+    const auto ms = integerArgument(a[12], "the milliseconds per frame",
+                                    fogio::kWebpShortestFrameMs, fogio::kWebpLongestFrameMs, error);
+    if (!ms) return false;
+    frameMs = *ms;
+  }
+
+  fogio::WebpAnimation movie(view_.width, view_.height, frameMs);
+  {
+    fogio::ProgressBar bar("fly", *frames, "frames");
+    for (int32_t frame = 0; frame < *frames; ++frame) {
+      viewergl::RgbImage image;
+      if (!renderer_.render(terrain_, flightView(ends[0], ends[1], frame, *frames), scene_, image,
+                            error))
+        return false;
+      if (!movie.addFrame(image.pixels.data(), error)) {
+        error = "cannot write " + *path + ": " + error;
+        return false;
+      }
+      bar.update(frame + 1);
+    }
+  }
+  std::vector<uint8_t> file;
+  if (!movie.finish(file, error)) {
+    error = "cannot write " + *path + ": " + error;
+    return false;
+  }
+  if (!fogio::writeWebpFile(*path, file, error)) return false;
   reportWritten(*path);
   return true;
 }

@@ -15,6 +15,8 @@
 //   LAYERVISIBLE <layer> 0|1 ;
 //   SAVE <layer> ;
 //   RENDER "<png>" ;
+//   FLY <x1> <y1> <z1> <heading1> <pitch1> <x2> <y2> <z2> <heading2> <pitch2>
+//       <frames> "<webp>" [<milliseconds per frame>] ;
 //   STACK "<png>" ;
 //   WRITESESSION "<script>" ;
 #pragma once
@@ -71,6 +73,7 @@ class ViewerSession {
   bool layerVisibleCommand(const Command &command, std::string &error);
   bool saveCommand(const Command &command, std::string &error);
   bool renderCommand(const Command &command, std::string &error);
+  bool flyCommand(const Command &command, std::string &error);
   bool stackCommand(const Command &command, std::string &error);
   bool writeSessionCommand(const Command &command, std::string &error);
 

@@ -1,0 +1,64 @@
+// webp_animation.h - animated pictures for the stand-in hosts' programs: 8-bit
+// RGB frames of one size encoded losslessly, one after another, into an
+// animated WebP that loops for ever, so that a browser shows the motion.
+//
+// Equal frames in a row are stored as one frame shown for their time
+// together; a single frame, or frames all equal, make a still picture. Frames are compressed as
+// they are added (only the compressed data is
+// kept), so a long animation needs little memory. The finished file is
+// written through the programs' one safe way of replacing a user's file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fogio {
+
+// Every frame is shown for the same time; times outside these bounds are
+// brought to them (browsers slow down shorter frames, and the format holds
+// at most 24 bits of milliseconds).
+constexpr int kWebpShortestFrameMs = 20;
+constexpr int kWebpLongestFrameMs = 0xFFFFFF;
+
+// The time a frame is shown for `seconds` of animation clock between frames:
+// the same time, so the motion plays at its own speed.
+int webpFrameMilliseconds(double seconds);
+
+class WebpAnimation {
+ public:
+  // An animation of width x height frames (1 to 16383 each), every frame
+  // shown for `frameMs` milliseconds.
+  WebpAnimation(int32_t width, int32_t height, int frameMs);
+  ~WebpAnimation();
+  WebpAnimation(const WebpAnimation &) = delete;
+  WebpAnimation &operator=(const WebpAnimation &) = delete;
+
+  // Adds the next frame: width x height x 3 bytes, rows from the top. False,
+  // with the reason in `error`, when it cannot be encoded.
+  bool addFrame(const uint8_t *rgb, std::string &error);
+
+  // Frames added so far.
+  int32_t frameCount() const { return frames_; }
+
+  // The whole file, once every frame is added (at least one). False, with
+  // the reason in `error`, when it cannot be made.
+  bool finish(std::vector<uint8_t> &file, std::string &error);
+
+ private:
+  struct Encoder;
+  std::unique_ptr<Encoder> encoder_;
+  int32_t width_;
+  int32_t height_;
+  int frameMs_;
+  int32_t frames_ = 0;
+};
+
+// Writes the finished file to `path`: under a unique temporary name beside
+// it, renamed into place only when complete, so a stopped or failed write
+// leaves no partial file and an older file of that name whole. False, with
+// "cannot write <path>: <reason>" in `error`.
+bool writeWebpFile(const std::string &path, const std::vector<uint8_t> &file, std::string &error);
+
+} // namespace fogio

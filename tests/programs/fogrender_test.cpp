@@ -14,6 +14,7 @@
 #include "png_read.h"
 #include "subprocess.h"
 #include "temp_dir.h"
+#include "webp_read.h"
 
 namespace {
 
@@ -232,7 +233,8 @@ TEST_F(FogrenderTest, AnimationFramesFollowTheHostClock) {
       "drifting.txt", TempDir::read(FOG_SOURCE_DIR "/examples/materials/drifting_fog.txt"));
   const ProcessResult result =
       run({"animate", "-m", drifting, "--size", "40x30", "--frames", "3", "--step", "0.25",
-           "--columns", "2", "--frames-dir", file("frames"), "--sheet", file("sheet.png")});
+           "--columns", "2", "--frames-dir", file("frames"), "--sheet", file("sheet.png"),
+           "--movie", file("movie.webp")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
   std::vector<PngRgb> frames;
@@ -266,6 +268,42 @@ TEST_F(FogrenderTest, AnimationFramesFollowTheHostClock) {
       for (int32_t x = 0; x < 40; ++x)
         ASSERT_EQ(sheet.at(origins[i][0] + x, origins[i][1] + y), frames[size_t(i)].at(x, y))
             << "frame " << i << " at " << x << "," << y;
+
+  // The animated image holds the same frames exactly, each shown for the
+  // clock's step, looping.
+  EXPECT_NE(result.out.find("wrote " + file("movie.webp")), std::string::npos) << result.out;
+  const WebpRead movie = readWebpAnimation(TempDir::read(file("movie.webp")));
+  ASSERT_TRUE(movie.ok());
+  EXPECT_EQ(movie.width, 40);
+  EXPECT_EQ(movie.height, 30);
+  EXPECT_EQ(movie.loopCount, 0u);
+  EXPECT_TRUE(movie.opaque);
+  ASSERT_EQ(movie.frames.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(movie.frames[i].rgb == frames[i].pixels) << "frame " << i;
+    EXPECT_EQ(movie.frames[i].endMs, int(i + 1) * 250) << "frame " << i;
+  }
+}
+
+TEST_F(FogrenderTest, CtrlCStopsAnAnimationWithoutAnAnimatedFile) {
+  // An older animation of that name stays as it was.
+  dir_.write("movie.webp", "earlier movie");
+  Subprocess child({FOG_RENDER_PROGRAM, "--out", dir_.path().string(), "animate", "--frames",
+                    "1000", "--frames-dir", file("frames"), "--movie", file("movie.webp")});
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.waitForStdout("wrote " + file("frames/frame_001.png")));
+  child.sendSignal(SIGINT);
+  const ProcessResult result = child.finish();
+  EXPECT_EQ(result.exitCode, kExitInterrupted) << result.err;
+  EXPECT_NE(result.err.find(file("movie.webp") + " were not written"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(TempDir::read(file("movie.webp")), "earlier movie");
+  EXPECT_FALSE(exists("animation_sheet.png"));
+  // Nothing but the older movie, the frames folder and the frames made.
+  for (const auto &entry : fs::directory_iterator(dir_.path()))
+    EXPECT_TRUE(entry.path().filename() == "movie.webp" || entry.path().filename() == "frames")
+        << entry.path();
+  EXPECT_TRUE(partialFiles().empty());
 }
 
 TEST_F(FogrenderTest, FogWithoutDriftOrSwirlStandsStill) {
@@ -370,6 +408,11 @@ TEST_F(FogrenderTest, DemoWritesEveryPictureIntoTheOutputFolder) {
     EXPECT_EQ(picture.height, p.height) << p.name;
     EXPECT_NE(result.out.find(std::string("wrote ") + file(p.name)), std::string::npos) << p.name;
   }
+  const WebpRead movie = readWebpAnimation(TempDir::read(file("animation.webp")));
+  EXPECT_EQ(movie.frames.size(), 8u);
+  EXPECT_EQ(movie.width, 160);
+  EXPECT_EQ(movie.height, 120);
+  EXPECT_NE(result.out.find("wrote " + file("animation.webp")), std::string::npos);
   EXPECT_EQ(TempDir::read(file("valley_fog.txt")),
             TempDir::read(FOG_SOURCE_DIR "/examples/materials/valley_fog.txt"));
   EXPECT_EQ(TempDir::read(file("fog_parameters.txt")), run({"params"}).out);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "temp_dir.h"
+#include "webp_read.h"
 
 namespace {
 
@@ -145,7 +146,8 @@ TEST_F(FogViewer, DemoWritesEveryFileAndItsSessionReplays) {
   for (const Written &w :
        {Written{"viewer_outside.png", 800, 600}, Written{"viewer_inside.png", 800, 600},
         Written{"viewer_stack.png", 260, 96}, Written{"valley.fog", 0, 0},
-        Written{"haze.fog", 0, 0}, Written{"viewer_session.fvs", 0, 0}}) {
+        Written{"haze.fog", 0, 0}, Written{"viewer_session.fvs", 0, 0},
+        Written{"viewer_flight.webp", 0, 0}}) {
     SCOPED_TRACE(w.name);
     EXPECT_NE(demo.out.find(std::string("wrote ") + dir.file(w.name) + "\n"), std::string::npos)
         << demo.out;
@@ -158,6 +160,10 @@ TEST_F(FogViewer, DemoWritesEveryFileAndItsSessionReplays) {
     EXPECT_EQ(picture->width, w.width);
     EXPECT_EQ(picture->height, w.height);
   }
+  const WebpRead flight = readWebpAnimation(file("viewer_flight.webp"));
+  EXPECT_EQ(flight.frames.size(), 20u);
+  EXPECT_EQ(flight.width, 240);
+  EXPECT_EQ(flight.height, 180);
   // The values typed into the properties frame reached the file.
   EXPECT_EQ(file("valley.fog"),
             "100.000000\n380.000000\n0.860000\n0.890000\n0.950000\n0.120000\n16.000000\n");
@@ -414,6 +420,15 @@ TEST_F(FogViewer, BadScriptStopsAtItsLineAndKeepsWhatWasWritten) {
       {"a height map that is not a picture",
        "RENDER \"kept.png\" ;\nTERRAIN HEIGHTMAP \"bad.fvs\" 10 10 0 1 ;\n", 2, "not a PNG file",
        true},
+      {"a flight that looks straight up",
+       "RENDER \"kept.png\" ;\nFLY 0 0 100 0 0 0 0 100 0 90 2 \"f.webp\" ;\n", 2,
+       "the pitch must lie between -90 and 90", true},
+      {"a flight of no frames",
+       "RENDER \"kept.png\" ;\nFLY 0 0 100 0 0 0 0 100 0 0 0 \"f.webp\" ;\n", 2,
+       "expected a whole number from 1 to 10000 for the frames", true},
+      {"a flight too fast to show",
+       "RENDER \"kept.png\" ;\nFLY 0 0 100 0 0 0 0 100 0 0 2 \"f.webp\" 5 ;\n", 2,
+       "for the milliseconds per frame", true},
   };
   dir.write("short.fog", "1 2 3\n");
   dir.write("words.fog", "bottom 1\ntop 2\n");
@@ -431,6 +446,66 @@ TEST_F(FogViewer, BadScriptStopsAtItsLineAndKeepsWhatWasWritten) {
       EXPECT_TRUE(readPng(dir.file("kept.png")));
     }
   }
+}
+
+TEST_F(FogViewer, AFlightIsTheStillsOfTheViewsAlongItsLine) {
+  // From above a red slab (100..150) down into it, turning and pitching up:
+  // the ends and the middle of the flight, each also rendered as a still.
+  const ProgramRun run =
+      runScript(dir, "fly.fvs",
+                "TERRAIN PROCEDURAL 1000 1000 100 200 ;\n"
+                "MENU \"New Mist Layer...\" \"red.fog\" ;\n"
+                "POPUP 1 \"Properties...\" ;\n"
+                "FIELD 1 \"density\" \"0.25\" ;\n"
+                "FIELD 1 \"red\" \"1\" ;\n"
+                "FIELD 1 \"green\" \"0\" ;\n"
+                "FIELD 1 \"blue\" \"0\" ;\n"
+                "PRESS 1 \"Apply\" ;\n"
+                "VIEW 500 -3000 140 0 20 48 32 ;\n"
+                "FLY 500 -3000 500 0 -10 500 -3000 140 0 20 2 \"two.webp\" 250 ;\n"
+                "FLY 500 -3000 500 0 -10 500 -3000 140 10 20 3 \"three.webp\" ;\n"
+                "WRITESESSION \"session.fvs\" ;\n"
+                "VIEW 500 -3000 500 0 -10 48 32 ;\n"
+                "RENDER \"from.png\" ;\n"
+                "VIEW 500 -3000 140 0 20 48 32 ;\n"
+                "RENDER \"to.png\" ;\n"
+                "VIEW 500 -3000 140 10 20 48 32 ;\n"
+                "RENDER \"turned.png\" ;\n"
+                "VIEW 500 -3000 320 5 5 48 32 ;\n"
+                "RENDER \"middle.png\" ;\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("wrote " + dir.file("two.webp") + "\n"), std::string::npos) << run.out;
+  std::vector<Picture> still;
+  for (const char *name : {"from.png", "to.png", "turned.png", "middle.png"}) {
+    std::optional<Picture> picture = readPng(dir.file(name));
+    ASSERT_TRUE(picture) << name;
+    still.push_back(std::move(*picture));
+  }
+  // The ends differ, so a flight that stood still would be caught.
+  ASSERT_NE(still[0].rgb, still[1].rgb);
+
+  const struct {
+    const char *file;
+    std::vector<size_t> frames; // the stills, in order
+    int frameMs;
+  } flights[] = {{"two.webp", {0, 1}, 250}, {"three.webp", {0, 3, 2}, 100}};
+  for (const auto &f : flights) {
+    SCOPED_TRACE(f.file);
+    const WebpRead movie = readWebpAnimation(file(f.file));
+    ASSERT_TRUE(movie.ok());
+    EXPECT_EQ(movie.width, 48);
+    EXPECT_EQ(movie.height, 32);
+    EXPECT_EQ(movie.loopCount, 0u);
+    ASSERT_EQ(movie.frames.size(), f.frames.size());
+    for (size_t i = 0; i < f.frames.size(); ++i) {
+      EXPECT_TRUE(movie.frames[i].rgb == still[f.frames[i]].rgb) << "frame " << i;
+      EXPECT_EQ(movie.frames[i].endMs, int(i + 1) * f.frameMs) << "frame " << i;
+    }
+  }
+  // A flight changes neither the view nor the session written.
+  const std::string session = file("session.fvs");
+  EXPECT_NE(session.find("\nVIEW 500 -3000 140 0 20 48 32 ;\n"), std::string::npos) << session;
+  EXPECT_EQ(session.find("FLY"), std::string::npos) << session;
 }
 
 TEST_F(FogViewer, ASavedFogFileSurvivesALaterError) {

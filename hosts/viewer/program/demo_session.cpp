@@ -46,6 +46,11 @@ RENDER "viewer_inside.png" ;
 
 STACK "viewer_stack.png" ;
 WRITESESSION "viewer_session.fvs" ;
+
+# A flight from above the fog down into it, in a smaller window: the planes
+# give way to the tint as the eye sinks below the top of the slab.
+VIEW 2600 -1700 1700 -12 -27 240 180 ;
+FLY 2600 -1700 1700 -12 -27 2350 150 250 -20 4 20 "viewer_flight.webp" 120 ;
 )";
 
 } // namespace fogviewer

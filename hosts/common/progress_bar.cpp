@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
+#include <cmath>
 #include <utility>
 
 namespace fogio {
@@ -20,7 +21,7 @@ double steadySeconds() {
 }
 
 std::string minutesAndSeconds(double seconds) {
-  const auto whole = static_cast<int64_t>(seconds + 0.5);
+  const int64_t whole = std::llround(seconds);
   char text[32];
   std::snprintf(text, sizeof text, "%" PRId64 ":%02" PRId64, whole / 60, whole % 60);
   return text;
@@ -87,11 +88,10 @@ void ProgressBar::draw(int64_t done, double elapsed) {
   std::snprintf(numbers, sizeof numbers, "%3d%%  %" PRId64 "/%" PRId64 " ", percent,
                 done / countStep_, total_ / countStep_);
   text += numbers + unit_ + "  " + minutesAndSeconds(elapsed) + " elapsed";
-  if (done > 0 && done < total_)
-    text += ", " +
-            minutesAndSeconds(elapsed * static_cast<double>(total_ - done) /
-                              static_cast<double>(done)) +
-            " left";
+  if (done > 0 && done < total_) {
+    const double left = elapsed * static_cast<double>(total_ - done) / static_cast<double>(done);
+    text += ", " + minutesAndSeconds(left) + " left";
+  }
   if (text == lastText_) return;
   // Spaces cover what a longer earlier line left behind.
   const size_t cover = lastText_.size() > text.size() ? lastText_.size() - text.size() : 0;

@@ -15,6 +15,8 @@ namespace {
 constexpr int kBarWidth = 24;
 // The clock is read about this many times over the whole work.
 constexpr int64_t kChecks = 2000;
+// Within this time the bar is redrawn only for a new percentage.
+constexpr double kRedrawSeconds = 0.1;
 
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -59,6 +61,8 @@ void ProgressBar::update(int64_t done) {
         elapsed * static_cast<double>(total_) / static_cast<double>(lastDone_) < kShortestWork)
       return;
   }
+  if (drawn_ && elapsed - lastDrawn_ < kRedrawSeconds && lastDone_ * 100 / total_ == lastPercent_)
+    return;
   draw(lastDone_, elapsed);
 }
 
@@ -67,6 +71,7 @@ void ProgressBar::clear() {
   std::fprintf(stream_, "\r%s\r", std::string(lastText_.size(), ' ').c_str());
   std::fflush(stream_);
   lastText_.clear();
+  lastPercent_ = -1;
   nextCheck_ = 0;
 }
 
@@ -96,6 +101,8 @@ void ProgressBar::draw(int64_t done, double elapsed) {
   // Spaces cover what a longer earlier line left behind.
   const size_t cover = lastText_.size() > text.size() ? lastText_.size() - text.size() : 0;
   lastText_ = text;
+  lastPercent_ = percent;
+  lastDrawn_ = elapsed;
   std::fprintf(stream_, "\r%s%s", text.c_str(), std::string(cover, ' ').c_str());
   std::fflush(stream_);
   drawn_ = true;

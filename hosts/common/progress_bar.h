@@ -6,8 +6,9 @@
 //
 // It appears only on a terminal, so logs and pipes stay clean, and only for
 // work that runs past half a second and will take a second or more in all.
-// It reads the clock only when the shown text may change, so updating it for
-// every pixel costs next to nothing.
+// It reads the clock only a few thousand times over the work, so updating it
+// for every pixel costs next to nothing, and redraws at most ten times a
+// second unless the percentage moves.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +67,8 @@ class ProgressBar {
   int64_t nextCheck_ = 0; // the clock is read again at this step
   int64_t checkEvery_ = 1;
   int64_t lastDone_ = 0;
+  int lastPercent_ = -1;
+  double lastDrawn_ = 0.0; // elapsed seconds at the last draw
   std::string lastText_;
 };
 

@@ -77,7 +77,11 @@ TEST(ProgressBar, DrawsOnATerminalWithCountElapsedAndLeft) {
     EXPECT_TRUE(bar.visible());
     EXPECT_EQ(screen.take(),
               "\rscene [######..................]  25%  250/1000 pixels  0:02 elapsed, 0:06 left");
-    time.now += 1.0;
+    // Within a tenth of a second only a new percentage is drawn.
+    time.now += 0.05;
+    bar.update(251);
+    EXPECT_EQ(screen.take(), "");
+    time.now += 0.95;
     bar.update(999);
     EXPECT_EQ(screen.take(),
               "\rscene [#######################.]  99%  999/1000 pixels  0:03 elapsed, 0:00 left");

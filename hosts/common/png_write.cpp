@@ -12,7 +12,7 @@ namespace {
 
 // Writes one image to an open stream; false when libpng gave up part way.
 bool writeImage(FILE *file, int32_t width, int32_t height, int colorType, int bytesPerPixel,
-                const uint8_t *pixels) {
+                const uint8_t *pixels, PngRowsWritten rowsWritten, void *context) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) {
     return false;
@@ -34,6 +34,7 @@ bool writeImage(FILE *file, int32_t width, int32_t height, int colorType, int by
   const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bytesPerPixel);
   for (int32_t y = 0; y < height; ++y) {
     png_write_row(png, pixels + static_cast<size_t>(y) * rowBytes);
+    if (rowsWritten != nullptr) rowsWritten(context, y + 1);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -41,7 +42,8 @@ bool writeImage(FILE *file, int32_t width, int32_t height, int colorType, int by
 }
 
 bool writeFile(const char *path, int32_t width, int32_t height, int colorType, int bytesPerPixel,
-               const uint8_t *pixels) {
+               const uint8_t *pixels, PngRowsWritten rowsWritten = nullptr,
+               void *context = nullptr) {
   // PNG caps each side at 2^31 - 1; libpng's own default limit is 1,000,000.
   if (path == nullptr || pixels == nullptr || width < 1 || height < 1 || width > 1000000 ||
       height > 1000000) {
@@ -51,7 +53,8 @@ bool writeFile(const char *path, int32_t width, int32_t height, int colorType, i
   if (file == nullptr) {
     return false;
   }
-  const bool written = writeImage(file, width, height, colorType, bytesPerPixel, pixels);
+  const bool written =
+      writeImage(file, width, height, colorType, bytesPerPixel, pixels, rowsWritten, context);
   // A full disk may only show when the buffered tail is flushed.
   const bool closed = std::fclose(file) == 0;
   return written && closed;
@@ -61,6 +64,11 @@ bool writeFile(const char *path, int32_t width, int32_t height, int colorType, i
 
 bool pngWriteRgb(const char *path, int32_t width, int32_t height, const uint8_t *pixels) {
   return writeFile(path, width, height, PNG_COLOR_TYPE_RGB, 3, pixels);
+}
+
+bool pngWriteRgbCounted(const char *path, int32_t width, int32_t height, const uint8_t *pixels,
+                        PngRowsWritten rowsWritten, void *context) {
+  return writeFile(path, width, height, PNG_COLOR_TYPE_RGB, 3, pixels, rowsWritten, context);
 }
 
 bool pngWriteRgba(const char *path, int32_t width, int32_t height, const uint8_t *pixels) {

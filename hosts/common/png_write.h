@@ -12,3 +12,11 @@
 
 bool pngWriteRgb(const char *path, int32_t width, int32_t height, const uint8_t *pixels);
 bool pngWriteRgba(const char *path, int32_t width, int32_t height, const uint8_t *pixels);
+
+// Told, after each row, how many rows are written so far.
+using PngRowsWritten = void (*)(void *context, int32_t rows);
+
+// pngWriteRgb, telling `rowsWritten` (with `context`) of each row written:
+// for a progress bar over a large picture.
+bool pngWriteRgbCounted(const char *path, int32_t width, int32_t height, const uint8_t *pixels,
+                        PngRowsWritten rowsWritten, void *context);

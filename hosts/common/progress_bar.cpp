@@ -50,7 +50,8 @@ ProgressBar::~ProgressBar() {
 }
 
 void ProgressBar::update(int64_t done) {
-  if (!terminal_ || finished_ || done < nextCheck_) return;
+  // The last step is always taken, so that the bar ends full.
+  if (!terminal_ || finished_ || (done < nextCheck_ && done < total_)) return;
   nextCheck_ = done + checkEvery_;
   lastDone_ = std::clamp<int64_t>(done, 0, total_);
   const double elapsed = clock_() - start_;

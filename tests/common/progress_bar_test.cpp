@@ -167,13 +167,14 @@ TEST(ProgressBar, ReadsTheClockOnlyAFewThousandTimesWhateverTheSteps) {
       return now;
     });
     // The terminal is read as it goes, so that its buffer never fills.
-    for (int64_t done = 0; done < total; ++done) {
+    for (int64_t done = 1; done <= total; ++done) {
       bar.update(done);
       if (done % 100'000 == 0) shown += screen.take();
     }
   }
   shown += screen.take();
-  EXPECT_LE(reads, 2002);
+  EXPECT_NE(shown.find("100%  10000000/10000000 pixels"), std::string::npos);
+  EXPECT_LE(reads, 2003);
   EXPECT_GE(reads, 1000);
   EXPECT_NE(shown.find(" 99%"), std::string::npos);
   EXPECT_EQ(shown.back(), '\n');

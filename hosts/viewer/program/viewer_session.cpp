@@ -515,15 +515,24 @@ bool ViewerSession::saveCommand(const Command &command, std::string &error) {
 bool ViewerSession::renderCommand(const Command &command, std::string &error) {
   const std::optional<std::string> path = fileArgument(command.arguments[0], error);
   if (!path) return false;
-  viewergl::RgbImage image;
-  if (!renderer_.render(terrain_, view_, scene_, image, error)) return false;
-  const std::string temporary = temporaryPathFor(*path);
-  if (!pngWriteRgb(temporary.c_str(), image.width, image.height, image.pixels.data())) {
-    discardTemporary(temporary);
-    error = "cannot write " + *path;
-    return false;
+  {
+    // Drawing comes first and is counted in the time spent; the bar moves
+    // with the rows written, which is most of a large picture's time.
+    fogio::ProgressBar bar("render", view_.height, "rows written");
+    viewergl::RgbImage image;
+    if (!renderer_.render(terrain_, view_, scene_, image, error)) return false;
+    const std::string temporary = temporaryPathFor(*path);
+    const PngRowsWritten rowsWritten = [](void *context, int32_t rows) {
+      static_cast<fogio::ProgressBar *>(context)->update(rows);
+    };
+    if (!pngWriteRgbCounted(temporary.c_str(), image.width, image.height, image.pixels.data(),
+                            rowsWritten, &bar)) {
+      discardTemporary(temporary);
+      error = "cannot write " + *path;
+      return false;
+    }
+    if (!commitTemporary(temporary, *path, error)) return false;
   }
-  if (!commitTemporary(temporary, *path, error)) return false;
   reportWritten(*path);
   return true;
 }

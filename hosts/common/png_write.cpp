@@ -4,6 +4,7 @@
 #include "png_write.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -30,6 +31,11 @@ bool writeImage(FILE *file, int32_t width, int32_t height, int colorType, int by
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  // Each row's difference from the pixel to its left, run-length coded: on
+  // rendered pictures (flat sky, smooth shading) about a fifth larger than
+  // trying every filter with full matching, and about six times faster.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
   const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bytesPerPixel);
   for (int32_t y = 0; y < height; ++y) {

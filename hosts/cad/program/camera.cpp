@@ -21,10 +21,18 @@ PixelCamera::PixelCamera(const CameraPlacement &placement, int32_t width, int32_
   tanHalfX_ = static_cast<float>(tanHalfY_ * width / height);
 }
 
-Ray PixelCamera::rayThrough(int32_t column, int32_t row) const {
+double PixelCamera::viewX(int32_t column) const {
   const double ndcX = (screenX(column) - width_ * 0.5) * (2.0 / width_);
+  return ndcX * tanHalfX_;
+}
+
+double PixelCamera::viewY(int32_t row) const {
   const double ndcY = (screenY(row) - height_ * 0.5) * (2.0 / height_);
-  const Vec3 view{ndcX * tanHalfX_, ndcY * tanHalfY_, -1.0};
+  return ndcY * tanHalfY_;
+}
+
+Ray PixelCamera::rayThrough(int32_t column, int32_t row) const {
+  const Vec3 view{viewX(column), viewY(row), -1.0};
   const auto &r = rotation_;
   const Vec3 world{view.x * r[0] + view.y * r[3] + view.z * r[6],
                    view.x * r[1] + view.y * r[4] + view.z * r[7],

@@ -40,6 +40,10 @@ class PixelCamera {
   double screenX(int32_t column) const { return column + 0.5; }
   double screenY(int32_t row) const { return height_ - (row + 0.5); }
 
+  // Where a pixel's ray meets the view plane at depth 1, across and up.
+  double viewX(int32_t column) const;
+  double viewY(int32_t row) const;
+
   Ray rayThrough(int32_t column, int32_t row) const;
 
   // A world point as offsets from the eye along the view's axes.

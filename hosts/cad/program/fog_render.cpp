@@ -6,6 +6,7 @@
 #include "cad_world.h"
 #include "compositing.h"
 #include "interrupt.h"
+#include "pixel_rays.h"
 
 namespace fogrender {
 namespace {
@@ -54,10 +55,11 @@ std::optional<RgbImage> renderFogScene(const TextureModule &module, const Scene 
 bool renderFogRows(const TextureModule &module, const Scene &scene, const PixelCamera &camera,
                    SampleKind kind, int32_t firstRow, int32_t endRow, RgbImage &image,
                    const RowDone &rowDone) {
+  const PixelRays rays(camera);
   for (int32_t row = firstRow; row < endRow; ++row) {
     if (interrupted()) return false;
     for (int32_t column = 0; column < camera.width(); ++column) {
-      const Ray ray = camera.rayThrough(column, row);
+      const Ray ray = rays.through(column, row);
       const std::optional<Hit> hit = scene.intersect(ray);
       if (!hit) {
         const Vec3 sky = scene.sky(ray.direction) * 255.0;

@@ -58,8 +58,10 @@ std::optional<std::pair<double, int>> hitBox(const Ray &ray, const Box &box) {
       leave = t1;
       leaveAxis = axis;
     }
+    // Entering only moves later and leaving earlier, so a ray that misses
+    // now misses whatever the other axes say.
+    if (enter > leave) return std::nullopt;
   }
-  if (enter > leave) return std::nullopt;
   if (enter > kNearestHit) return std::make_pair(enter, enterAxis);
   if (leave > kNearestHit) return std::make_pair(leave, leaveAxis);
   return std::nullopt;
@@ -131,6 +133,26 @@ std::optional<Hit> Scene::nearest(const Ray &ray, double maxDistance) const {
   return best;
 }
 
+bool Scene::blocked(const Ray &ray, double maxDistance) const {
+  // The tests of nearest(), stopping at the first surface that would count.
+  if (ray.direction.z != 0.0) {
+    const double t = -ray.origin.z / ray.direction.z;
+    if (t > kNearestHit && t < maxDistance) {
+      const Vec3 p = ray.origin + ray.direction * t;
+      if (std::fabs(p.x) <= groundHalfSize_ && std::fabs(p.y) <= groundHalfSize_) return true;
+    }
+  }
+  for (const Sphere &sphere : spheres_) {
+    const std::optional<double> t = hitSphere(ray, sphere);
+    if (t && !(*t >= maxDistance)) return true;
+  }
+  for (const Box &box : boxes_) {
+    const auto found = hitBox(ray, box);
+    if (found && !(found->first >= maxDistance)) return true;
+  }
+  return false;
+}
+
 std::optional<Hit> Scene::intersect(const Ray &ray) const {
   return nearest(ray, std::numeric_limits<double>::infinity());
 }
@@ -140,7 +162,7 @@ Vec3 Scene::shade(const Hit &hit) const {
   if (sun > 0.0) {
     const Ray shadow{hit.point + hit.normal * (kSurfaceOffset * (1.0 + length(hit.point))),
                      towardSun_};
-    if (nearest(shadow, std::numeric_limits<double>::infinity())) sun = 0.0;
+    if (blocked(shadow, std::numeric_limits<double>::infinity())) sun = 0.0;
   }
   return hit.albedo * (kAmbient + kSunlight * sun);
 }

@@ -52,6 +52,10 @@ class Scene {
   // The nearest surface the ray meets in front of its origin.
   std::optional<Hit> intersect(const Ray &ray) const;
 
+  // Whether a surface lies in front of the ray's origin nearer than
+  // `maxDistance`: what intersect() finds, without working out which one.
+  bool blocked(const Ray &ray, double maxDistance) const;
+
   // The lit colour of a surface point, each component 0 to 1: ambient light
   // plus the sun's Lambert term where the sun is not shadowed.
   Vec3 shade(const Hit &hit) const;

@@ -56,11 +56,12 @@ bool renderFogRows(const TextureModule &module, const Scene &scene, const PixelC
                    SampleKind kind, int32_t firstRow, int32_t endRow, RgbImage &image,
                    const RowDone &rowDone) {
   const PixelRays rays(camera);
+  const Scene::Viewpoint eye(scene, camera.eye());
   for (int32_t row = firstRow; row < endRow; ++row) {
     if (interrupted()) return false;
     for (int32_t column = 0; column < camera.width(); ++column) {
       const Ray ray = rays.through(column, row);
-      const std::optional<Hit> hit = scene.intersect(ray);
+      const std::optional<Hit> hit = scene.intersect(eye, ray.direction);
       if (!hit) {
         const Vec3 sky = scene.sky(ray.direction) * 255.0;
         image.set(column, row, {toByte(sky.x), toByte(sky.y), toByte(sky.z)});

@@ -20,10 +20,22 @@ const Vec3 kGroundDark{0.34, 0.47, 0.25};
 const Vec3 kSkyHorizon{0.80, 0.86, 0.92};
 const Vec3 kSkyZenith{0.30, 0.50, 0.82};
 
-std::optional<double> hitSphere(const Ray &ray, const Sphere &sphere) {
-  const Vec3 toOrigin = ray.origin - sphere.centre;
-  const double b = dot(toOrigin, ray.direction);
-  const double c = dot(toOrigin, toOrigin) - sphere.radius * sphere.radius;
+inline void sphereTerms(Vec3 origin, const Sphere &sphere, Vec3 &toOrigin, double &c) {
+  toOrigin = origin - sphere.centre;
+  c = dot(toOrigin, toOrigin) - sphere.radius * sphere.radius;
+}
+
+inline void boxTerms(Vec3 origin, const Box &box, double (&toLow)[3], double (&toHigh)[3]) {
+  toLow[0] = box.low.x - origin.x;
+  toLow[1] = box.low.y - origin.y;
+  toLow[2] = box.low.z - origin.z;
+  toHigh[0] = box.high.x - origin.x;
+  toHigh[1] = box.high.y - origin.y;
+  toHigh[2] = box.high.z - origin.z;
+}
+
+inline std::optional<double> hitSphere(Vec3 direction, Vec3 toOrigin, double c) {
+  const double b = dot(toOrigin, direction);
   const double discriminant = b * b - c;
   if (discriminant < 0.0) return std::nullopt;
   const double root = std::sqrt(discriminant);
@@ -32,23 +44,23 @@ std::optional<double> hitSphere(const Ray &ray, const Sphere &sphere) {
   return std::nullopt;
 }
 
-// Slab test; also gives the axis of the face the ray enters by.
-std::optional<std::pair<double, int>> hitBox(const Ray &ray, const Box &box) {
-  const double origin[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
-  const double direction[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
-  const double low[3] = {box.low.x, box.low.y, box.low.z};
-  const double high[3] = {box.high.x, box.high.y, box.high.z};
+// Slab test from the offsets of the box's faces from the ray's origin; also
+// gives the axis of the face the ray enters by. An axis the ray runs
+// parallel to leaves it outside when the origin lies outside its slab.
+inline std::optional<std::pair<double, int>> hitBox(Vec3 rayDirection, const double (&toLow)[3],
+                                                    const double (&toHigh)[3]) {
+  const double direction[3] = {rayDirection.x, rayDirection.y, rayDirection.z};
   double enter = -std::numeric_limits<double>::infinity();
   double leave = std::numeric_limits<double>::infinity();
   int enterAxis = 0;
   int leaveAxis = 0;
   for (int axis = 0; axis < 3; ++axis) {
     if (direction[axis] == 0.0) {
-      if (origin[axis] < low[axis] || origin[axis] > high[axis]) return std::nullopt;
+      if (toLow[axis] > 0.0 || toHigh[axis] < 0.0) return std::nullopt;
       continue;
     }
-    double t0 = (low[axis] - origin[axis]) / direction[axis];
-    double t1 = (high[axis] - origin[axis]) / direction[axis];
+    double t0 = toLow[axis] / direction[axis];
+    double t1 = toHigh[axis] / direction[axis];
     if (t0 > t1) std::swap(t0, t1);
     if (t0 > enter) {
       enter = t0;
@@ -95,7 +107,51 @@ Scene Scene::standard() {
   return Scene(150.0, 4.0, std::move(spheres), std::move(boxes), {-0.45, -0.55, 0.70});
 }
 
-std::optional<Hit> Scene::nearest(const Ray &ray, double maxDistance) const {
+// The origin's terms of every test worked out as each test comes.
+struct Scene::TermsAsNeeded {
+  Vec3 origin;
+  void sphere(const Scene &scene, size_t i, Vec3 &toOrigin, double &c) const {
+    sphereTerms(origin, scene.spheres_[i], toOrigin, c);
+  }
+  void box(const Scene &scene, size_t i, double (&toLow)[3], double (&toHigh)[3]) const {
+    boxTerms(origin, scene.boxes_[i], toLow, toHigh);
+  }
+};
+
+// The origin's terms worked out once for many rays.
+struct Scene::StoredTerms {
+  const Viewpoint &viewpoint;
+  void sphere(const Scene &, size_t i, Vec3 &toOrigin, double &c) const {
+    toOrigin = viewpoint.toCentre_[i];
+    c = viewpoint.c_[i];
+  }
+  void box(const Scene &, size_t i, double (&toLow)[3], double (&toHigh)[3]) const {
+    for (int axis = 0; axis < 3; ++axis) {
+      toLow[axis] = viewpoint.toLow_[i][size_t(axis)];
+      toHigh[axis] = viewpoint.toHigh_[i][size_t(axis)];
+    }
+  }
+};
+
+Scene::Viewpoint::Viewpoint(const Scene &scene, Vec3 origin) : origin_(origin) {
+  for (const Sphere &sphere : scene.spheres_) {
+    Vec3 toOrigin;
+    double c = 0.0;
+    sphereTerms(origin, sphere, toOrigin, c);
+    toCentre_.push_back(toOrigin);
+    c_.push_back(c);
+  }
+  for (const Box &box : scene.boxes_) {
+    double toLow[3];
+    double toHigh[3];
+    boxTerms(origin, box, toLow, toHigh);
+    toLow_.push_back({toLow[0], toLow[1], toLow[2]});
+    toHigh_.push_back({toHigh[0], toHigh[1], toHigh[2]});
+  }
+}
+
+template <typename Terms>
+std::optional<Hit> Scene::nearest(const Ray &ray, double maxDistance, const Terms &terms) const {
   std::optional<Hit> best;
   double bestDistance = maxDistance;
 
@@ -114,21 +170,28 @@ std::optional<Hit> Scene::nearest(const Ray &ray, double maxDistance) const {
       }
     }
   }
-  for (const Sphere &sphere : spheres_) {
-    const std::optional<double> t = hitSphere(ray, sphere);
+  for (size_t i = 0; i < spheres_.size(); ++i) {
+    Vec3 toOrigin;
+    double c = 0.0;
+    terms.sphere(*this, i, toOrigin, c);
+    const std::optional<double> t = hitSphere(ray.direction, toOrigin, c);
     if (!t || *t >= bestDistance) continue;
+    const Sphere &sphere = spheres_[i];
     const Vec3 p = ray.origin + ray.direction * *t;
     Vec3 n = normalized(p - sphere.centre);
     if (dot(n, ray.direction) > 0.0) n = -n;
     bestDistance = *t;
     best = Hit{*t, p, n, sphere.albedo};
   }
-  for (const Box &box : boxes_) {
-    const auto found = hitBox(ray, box);
+  for (size_t i = 0; i < boxes_.size(); ++i) {
+    double toLow[3];
+    double toHigh[3];
+    terms.box(*this, i, toLow, toHigh);
+    const auto found = hitBox(ray.direction, toLow, toHigh);
     if (!found || found->first >= bestDistance) continue;
     bestDistance = found->first;
     best = Hit{found->first, ray.origin + ray.direction * found->first,
-               axisNormal(found->second, ray.direction), box.albedo};
+               axisNormal(found->second, ray.direction), boxes_[i].albedo};
   }
   return best;
 }
@@ -143,18 +206,29 @@ bool Scene::blocked(const Ray &ray, double maxDistance) const {
     }
   }
   for (const Sphere &sphere : spheres_) {
-    const std::optional<double> t = hitSphere(ray, sphere);
+    Vec3 toOrigin;
+    double c = 0.0;
+    sphereTerms(ray.origin, sphere, toOrigin, c);
+    const std::optional<double> t = hitSphere(ray.direction, toOrigin, c);
     if (t && !(*t >= maxDistance)) return true;
   }
   for (const Box &box : boxes_) {
-    const auto found = hitBox(ray, box);
+    double toLow[3];
+    double toHigh[3];
+    boxTerms(ray.origin, box, toLow, toHigh);
+    const auto found = hitBox(ray.direction, toLow, toHigh);
     if (found && !(found->first >= maxDistance)) return true;
   }
   return false;
 }
 
+std::optional<Hit> Scene::intersect(const Viewpoint &viewpoint, Vec3 direction) const {
+  return nearest(Ray{viewpoint.origin_, direction}, std::numeric_limits<double>::infinity(),
+                 StoredTerms{viewpoint});
+}
+
 std::optional<Hit> Scene::intersect(const Ray &ray) const {
-  return nearest(ray, std::numeric_limits<double>::infinity());
+  return nearest(ray, std::numeric_limits<double>::infinity(), TermsAsNeeded{ray.origin});
 }
 
 Vec3 Scene::shade(const Hit &hit) const {

@@ -7,6 +7,7 @@
 // carries is applied afterwards, per pixel, by the texture module.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -49,8 +50,25 @@ class Scene {
   // The ground, three spheres and two boxes around the origin.
   static Scene standard();
 
+  // The parts of the intersection tests that depend only on where rays
+  // start, worked out once for the many rays from one point (the eye).
+  class Viewpoint {
+   public:
+    Viewpoint(const Scene &scene, Vec3 origin);
+
+   private:
+    friend class Scene;
+    Vec3 origin_;
+    std::vector<Vec3> toCentre_;
+    std::vector<double> c_;
+    std::vector<std::array<double, 3>> toLow_;
+    std::vector<std::array<double, 3>> toHigh_;
+  };
+
   // The nearest surface the ray meets in front of its origin.
   std::optional<Hit> intersect(const Ray &ray) const;
+  // The same for a ray from the viewpoint, to the bit.
+  std::optional<Hit> intersect(const Viewpoint &viewpoint, Vec3 direction) const;
 
   // Whether a surface lies in front of the ray's origin nearer than
   // `maxDistance`: what intersect() finds, without working out which one.
@@ -64,7 +82,10 @@ class Scene {
   Vec3 sky(Vec3 direction) const;
 
  private:
-  std::optional<Hit> nearest(const Ray &ray, double maxDistance) const;
+  struct TermsAsNeeded;
+  struct StoredTerms;
+  template <typename Terms>
+  std::optional<Hit> nearest(const Ray &ray, double maxDistance, const Terms &terms) const;
 
   double groundHalfSize_;
   double tileSize_;

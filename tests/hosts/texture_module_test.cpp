@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cad_control.h"
@@ -173,6 +175,37 @@ TEST_F(TextureModuleTest, SamplesAreShadedEndToEndThroughTheHost) {
   EXPECT_GT(cadhost::callCount("xelMaterial_findFromId"), 0);
   EXPECT_EQ(resetTransform(), 0);
   EXPECT_EQ(shade(viewSample(1, 11, 0.0f, 0.0f, 0.0f)), kPoint123AtTime0);
+}
+
+// The lattice cache starts with an all-zero answer for the point
+// (-100000, -100000, -100000), given only until anything else is evaluated.
+// A renderer that shades a sample at a point that is not a number first has
+// every later sample shaded from its own point alone: what its forked
+// workers rely on to agree with one process.
+TEST_F(TextureModuleTest, ASampleThatIsNotANumberTakesTheLatticeCacheOffItsStartUpEntry) {
+  const TextureSample startUpPoint = viewSample(1, 10, -100000.0f, -100000.0f, -100000.0f);
+  const auto firstAndLater = [&](bool settleFirst) {
+    initialize(0, 0, kModuleHandle);
+    cleanup(0);
+    addMaterial(1, "");
+    cadhost::setView(10, {{0.0, 0.0, 0.0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0});
+    if (settleFirst) {
+      const float nan = std::numeric_limits<float>::quiet_NaN();
+      TextureSample notANumber = viewSample(1, 10, nan, nan, nan);
+      notANumber.u = notANumber.v = nan;
+      shade(notANumber);
+    }
+    const Record first = shade(startUpPoint);
+    shade(viewSample(1, 10, 1.0f, 2.0f, 3.0f));
+    return std::make_pair(first, shade(startUpPoint));
+  };
+  const auto [fresh, later] = firstAndLater(false);
+  EXPECT_NE(fresh, later) << "the start-up entry no longer shows";
+  TearDown();
+  SetUp();
+  const auto [settled, settledLater] = firstAndLater(true);
+  EXPECT_EQ(settled, later);
+  EXPECT_EQ(settledLater, later);
 }
 
 TEST_F(TextureModuleTest, AnimatedFogFollowsTheHostsClockUntilTheNotice) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "material_file.h"
 
@@ -31,6 +32,19 @@ void prepareFogRender(const TextureModule &module, const FogMaterial &material,
   installFogMaterial(material);
   installView(camera);
   setAnimationTime(seconds);
+  settleLatticeCache(module);
+}
+
+void settleLatticeCache(const TextureModule &module) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  TextureSample sample{};
+  sample.flags = SAMPLE_VIEW_POINT;
+  sample.windowId = kSceneWindow;
+  sample.materialId = kFogMaterialId;
+  sample.viewPoint[0] = sample.viewPoint[1] = sample.viewPoint[2] = nan;
+  sample.u = sample.v = nan;
+  TextureColor unused{};
+  module.shade(unused, sample);
 }
 
 } // namespace fogrender

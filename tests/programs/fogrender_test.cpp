@@ -2,12 +2,15 @@
 // files it writes are read back (picture sizes, probed pixels, what is left
 // behind when a preview is stopped, how a bad material file is reported).
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -452,4 +455,44 @@ TEST_F(FogrenderTest, CtrlCStopsEveryWorkerAndWritesNothing) {
   EXPECT_NE(result.err.find("big.png was not written"), std::string::npos) << result.err;
   EXPECT_FALSE(exists("big.png"));
   EXPECT_TRUE(partialFiles().empty());
+}
+
+namespace {
+
+// The processes a process has started and not yet reaped.
+std::vector<pid_t> childrenOf(pid_t pid) {
+  const std::string id = std::to_string(pid);
+  std::ifstream list("/proc/" + id + "/task/" + id + "/children");
+  std::vector<pid_t> children;
+  for (pid_t child = 0; list >> child;) children.push_back(child);
+  return children;
+}
+
+} // namespace
+
+// A worker that dies fails the run with its reason; the other workers are
+// stopped and the picture is not written.
+TEST_F(FogrenderTest, AWorkerThatDiesFailsTheRunAndWritesNothing) {
+  Subprocess child({FOG_RENDER_PROGRAM, "--out", dir_.path().string(), "scene", "--size",
+                    "6000x4000", "--jobs", "3", "-o", file("big.png")});
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.waitForStdout("rendering the scene"));
+  std::vector<pid_t> workers;
+  // Making the picture's memory takes a while before the workers start in a
+  // sanitized build.
+  for (int wait = 0; wait < 2000 && workers.size() < 3; ++wait) {
+    usleep(10000);
+    workers = childrenOf(child.pid());
+  }
+  ASSERT_EQ(workers.size(), 3u);
+  ASSERT_EQ(kill(workers[1], SIGKILL), 0);
+  const ProcessResult result = child.finish();
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_NE(result.err.find("a worker process ended by signal " + std::to_string(SIGKILL)),
+            std::string::npos)
+      << result.err;
+  EXPECT_FALSE(exists("big.png"));
+  EXPECT_TRUE(partialFiles().empty());
+  // Every worker has ended and been reaped by the program.
+  for (pid_t worker : workers) EXPECT_NE(kill(worker, 0), 0) << "worker " << worker;
 }

@@ -68,6 +68,7 @@ class Subprocess {
   Subprocess &operator=(const Subprocess &) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
 
   // Reads the child's output until its standard output holds `text`; false
   // when the output ends first.

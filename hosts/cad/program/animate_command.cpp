@@ -46,7 +46,7 @@ int runAnimate(const TextureModule &module, const GlobalOptions &global,
   }
 
   const PixelCamera camera(options.scene.camera, options.scene.width, options.scene.height);
-  prepareFogRender(module, material, camera, options.start);
+  prepareFogRender(module, material, camera, options.start, options.scene.sampleKind);
   std::printf("rendering %d frames of %s, %dx%d pixels, from %g s in steps of %g s\n",
               options.frames, material.name.c_str(), camera.width(), camera.height(), options.start,
               options.step);

@@ -16,7 +16,7 @@ int runScene(const TextureModule &module, const GlobalOptions &global,
   if (path.empty()) return kExitFailed;
 
   const PixelCamera camera(options.camera, options.width, options.height);
-  prepareFogRender(module, material, camera, options.time);
+  prepareFogRender(module, material, camera, options.time, options.sampleKind);
   std::printf("rendering the scene with %s, %dx%d pixels, at %g s\n", material.name.c_str(),
               options.width, options.height, options.time);
   std::fflush(stdout);

@@ -27,21 +27,29 @@ bool loadFogMaterial(const TextureModule &module, const SceneOptions &options,
 }
 
 void prepareFogRender(const TextureModule &module, const FogMaterial &material,
-                      const PixelCamera &camera, double seconds) {
+                      const PixelCamera &camera, double seconds, SampleKind kind) {
   module.cleanup();
   installFogMaterial(material);
   installView(camera);
   setAnimationTime(seconds);
-  settleLatticeCache(module);
+  settleLatticeCache(module, kind);
 }
 
-void settleLatticeCache(const TextureModule &module) {
+void settleLatticeCache(const TextureModule &module, SampleKind kind) {
+  // The flags are those of the picture's own samples: the first sample of a
+  // view decides what the module prepares for it.
   const float nan = std::numeric_limits<float>::quiet_NaN();
   TextureSample sample{};
-  sample.flags = SAMPLE_VIEW_POINT;
   sample.windowId = kSceneWindow;
   sample.materialId = kFogMaterialId;
-  sample.viewPoint[0] = sample.viewPoint[1] = sample.viewPoint[2] = nan;
+  if (kind == SampleKind::ViewPoint) {
+    sample.flags = SAMPLE_VIEW_POINT;
+    sample.viewPoint[0] = sample.viewPoint[1] = sample.viewPoint[2] = nan;
+  } else {
+    sample.flags = SAMPLE_SCREEN_POINT | SAMPLE_PERSPECTIVE;
+    sample.screenPoint[0] = sample.screenPoint[1] = sample.screenPoint[2] = nan;
+    sample.screenW = nan;
+  }
   sample.u = sample.v = nan;
   TextureColor unused{};
   module.shade(unused, sample);

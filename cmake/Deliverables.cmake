@@ -1,3 +1,33 @@
+# Headers every plug-in compiles against: the host contracts and the small
+# helpers both plug-ins share.
+set(FOG_PLUGIN_INCLUDE_DIRS ${CMAKE_SOURCE_DIR}/interfaces ${CMAKE_SOURCE_DIR}/shared)
+
+# fog_export_map(<header> <output> [EARLIER])
+# Writes the linker version script of a plug-in from its exports header: one
+# global name per FOG_EXPORT declaration (its first line names it), all else
+# local. With EARLIER, declarations inside the header's
+# `#if !defined(FOG_EARLIER_BUILD)` block are left out.
+function(fog_export_map header output)
+  cmake_parse_arguments(ARG "EARLIER" "" "" ${ARGN})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+  file(STRINGS ${header} lines)
+  set(names "")
+  set(skipping OFF)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^#if !defined\\(FOG_EARLIER_BUILD\\)")
+      set(skipping ${ARG_EARLIER})
+    elseif(line MATCHES "^#endif")
+      set(skipping OFF)
+    elseif(NOT skipping AND line MATCHES "^FOG_EXPORT [^(;]*[ *&]([A-Za-z_][A-Za-z0-9_]*) *[(;]")
+      string(APPEND names "    ${CMAKE_MATCH_1};\n")
+    endif()
+  endforeach()
+  if(names STREQUAL "")
+    message(FATAL_ERROR "${header} declares no FOG_EXPORT")
+  endif()
+  file(CONFIGURE OUTPUT ${output} CONTENT "{\n  global:\n${names}  local: *;\n};\n" @ONLY)
+endfunction()
+
 # fog_plugin(<target> OUTPUT_DIR <dir> EXPORTS <version script>)
 # A host-loaded MODULE named "fog" (no "lib" prefix) whose dynamic symbol table
 # holds only the entry points the version script lists. The host's operations

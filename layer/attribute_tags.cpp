@@ -5,9 +5,43 @@
 #include <cstdarg>
 
 #include "fog_draw.h"
+#include "entry_guard.h"
 #include "fog_layer.h"
 
 namespace {
+
+// What follows a tag in the list.
+enum class TagValues {
+  One,        // one double field
+  PlaneCount, // the plane count: int32 when read, as stored when written
+  Four,       // four double fields in a row
+  Array3,     // one pointer to three doubles
+};
+
+struct TagRow {
+  int32_t tag;
+  TagValues values;
+  double FogLayer::*fields[4];
+};
+
+// Every tag with the record fields it reaches, in tag order.
+constexpr TagRow kTags[] = {
+    {FOG_ATTRIBUTE_DENSITY, TagValues::One, {&FogLayer::density}},
+    {FOG_ATTRIBUTE_PLANE_COUNT, TagValues::PlaneCount, {&FogLayer::planeCount}},
+    {FOG_ATTRIBUTE_BOTTOM_ELEVATION, TagValues::One, {&FogLayer::bottomElevation}},
+    {FOG_ATTRIBUTE_TOP_ELEVATION, TagValues::One, {&FogLayer::topElevation}},
+    {FOG_ATTRIBUTE_RECTANGLE,
+     TagValues::Four,
+     {&FogLayer::xMin, &FogLayer::yMin, &FogLayer::xMax, &FogLayer::yMax}},
+    {FOG_ATTRIBUTE_COLOR, TagValues::Array3, {&FogLayer::red, &FogLayer::green, &FogLayer::blue}},
+};
+
+const TagRow *rowOf(int32_t tag) {
+  for (const TagRow &row : kTags) {
+    if (row.tag == tag) return &row;
+  }
+  return nullptr;
+}
 
 // Stores through a caller's pointer only when it is there.
 template <typename T>
@@ -15,104 +49,75 @@ void deliver(T *target, T value) {
   if (target != nullptr) *target = value;
 }
 
-FogLayer *recordOf(FeatureLayer *layer) {
-  return layer != nullptr ? fogLayerOf(layer) : nullptr;
-}
-
 // The analyzer loses track of a va_list handed to a helper; the slot starts
 // and ends it around the walk.
-void getTags(FogLayer &fog, va_list arguments) {
-  for (;;) {
-    const int32_t tag = va_arg(arguments, int32_t); // NOLINT(clang-analyzer-valist.Uninitialized)
-    switch (tag) {
-      case FOG_ATTRIBUTE_END:
-        return;
-      case FOG_ATTRIBUTE_DENSITY:
-        deliver(va_arg(arguments, double *), fog.density);
-        break;
-      case FOG_ATTRIBUTE_PLANE_COUNT:
-        deliver(va_arg(arguments, int32_t *), fogLayer_truncatePlaneCount(fog.planeCount));
-        break;
-      case FOG_ATTRIBUTE_BOTTOM_ELEVATION:
-        deliver(va_arg(arguments, double *), fog.bottomElevation);
-        break;
-      case FOG_ATTRIBUTE_TOP_ELEVATION:
-        deliver(va_arg(arguments, double *), fog.topElevation);
-        break;
-      case FOG_ATTRIBUTE_RECTANGLE:
-        // Four pointers are consumed whichever of them are null.
-        deliver(va_arg(arguments, double *), fog.xMin);
-        deliver(va_arg(arguments, double *), fog.yMin);
-        deliver(va_arg(arguments, double *), fog.xMax);
-        deliver(va_arg(arguments, double *), fog.yMax);
-        break;
-      case FOG_ATTRIBUTE_COLOR:
-        if (double *color = va_arg(arguments, double *); color != nullptr) {
-          color[0] = fog.red;
-          color[1] = fog.green;
-          color[2] = fog.blue;
-        }
-        break;
-      default:
-        break;
-    }
+void getValues(FogLayer &fog, const TagRow &row, va_list &arguments) {
+  switch (row.values) {
+    case TagValues::One:
+      deliver(va_arg(arguments, double *), fog.*row.fields[0]); // NOLINT(clang-analyzer-valist.Uninitialized)
+      break;
+    case TagValues::PlaneCount:
+      deliver(va_arg(arguments, int32_t *), fogLayer_truncatePlaneCount(fog.planeCount));
+      break;
+    case TagValues::Four:
+      // Four pointers are consumed whichever of them are null.
+      for (double FogLayer::*field : row.fields) deliver(va_arg(arguments, double *), fog.*field);
+      break;
+    case TagValues::Array3:
+      if (double *values = va_arg(arguments, double *); values != nullptr) {
+        for (int i = 0; i < 3; ++i) values[i] = fog.*row.fields[i];
+      }
+      break;
   }
 }
 
-void setTags(FogLayer &fog, va_list arguments) {
+void setValues(FogLayer &fog, const TagRow &row, va_list &arguments) {
+  switch (row.values) {
+    case TagValues::One:
+      fog.*row.fields[0] = va_arg(arguments, double); // NOLINT(clang-analyzer-valist.Uninitialized)
+      break;
+    case TagValues::PlaneCount:
+      fog.planeCount = va_arg(arguments, int32_t);
+      break;
+    case TagValues::Four:
+      for (double FogLayer::*field : row.fields) fog.*field = va_arg(arguments, double);
+      break;
+    case TagValues::Array3:
+      if (const double *values = va_arg(arguments, const double *); values != nullptr) {
+        for (int i = 0; i < 3; ++i) fog.*row.fields[i] = values[i];
+      }
+      break;
+  }
+}
+
+// Tags left to right until the end tag; a tag not in the table consumes
+// nothing.
+template <void (*Values)(FogLayer &, const TagRow &, va_list &)>
+void walkTags(FogLayer &fog, va_list &arguments) {
   for (;;) {
     const int32_t tag = va_arg(arguments, int32_t); // NOLINT(clang-analyzer-valist.Uninitialized)
-    switch (tag) {
-      case FOG_ATTRIBUTE_END:
-        return;
-      case FOG_ATTRIBUTE_DENSITY:
-        fog.density = va_arg(arguments, double);
-        break;
-      case FOG_ATTRIBUTE_PLANE_COUNT:
-        fog.planeCount = va_arg(arguments, int32_t);
-        break;
-      case FOG_ATTRIBUTE_BOTTOM_ELEVATION:
-        fog.bottomElevation = va_arg(arguments, double);
-        break;
-      case FOG_ATTRIBUTE_TOP_ELEVATION:
-        fog.topElevation = va_arg(arguments, double);
-        break;
-      case FOG_ATTRIBUTE_RECTANGLE:
-        fog.xMin = va_arg(arguments, double);
-        fog.yMin = va_arg(arguments, double);
-        fog.xMax = va_arg(arguments, double);
-        fog.yMax = va_arg(arguments, double);
-        break;
-      case FOG_ATTRIBUTE_COLOR:
-        if (const double *color = va_arg(arguments, const double *); color != nullptr) {
-          fog.red = color[0];
-          fog.green = color[1];
-          fog.blue = color[2];
-        }
-        break;
-      default:
-        break;
-    }
+    if (tag == FOG_ATTRIBUTE_END) return;
+    if (const TagRow *row = rowOf(tag)) Values(fog, *row, arguments);
   }
 }
 
 } // namespace
 
 int32_t fogLayer_attributesGet(FeatureLayer *layer, ErrorReport *error, ...) noexcept {
-  FogLayer *fog = recordOf(layer);
+  FogLayer *fog = fogLayerOf(layer);
   if (fog == nullptr) return 0;
   va_list arguments;
   va_start(arguments, error);
-  getTags(*fog, arguments);
+  guardEntry([&] { walkTags<getValues>(*fog, arguments); });
   va_end(arguments);
   return 0;
 }
 
 void fogLayer_attributesSet(FeatureLayer *layer, ErrorReport *error, ...) noexcept {
-  FogLayer *fog = recordOf(layer);
+  FogLayer *fog = fogLayerOf(layer);
   if (fog == nullptr) return;
   va_list arguments;
   va_start(arguments, error);
-  setTags(*fog, arguments);
+  guardEntry([&] { walkTags<setValues>(*fog, arguments); });
   va_end(arguments);
 }

@@ -9,10 +9,12 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <cmath>
 #include <limits>
 
+#include "entry_guard.h"
 #include "fog_layer.h"
+#include "saturating_int32.h"
+#include "scope_exit.h"
 
 namespace {
 
@@ -72,8 +74,8 @@ void drawTint(const FogLayer &fog) {
 
   int32_t width = 0;
   int32_t height = 0;
-  if (fog.scene->ops->sceneWindowSize != nullptr) {
-    fog.scene->ops->sceneWindowSize(fog.scene, &width, &height);
+  if (const auto windowSize = sceneOperation(fog.scene, &SceneOps::sceneWindowSize)) {
+    windowSize(fog.scene, &width, &height);
   }
   // A window without pixels has nothing to tint, and an empty ortho box
   // would leave GL_INVALID_VALUE behind for the host to find.
@@ -108,18 +110,7 @@ void drawTint(const FogLayer &fog) {
 } // namespace
 
 int32_t fogLayer_truncatePlaneCount(double planeCount) {
-  if (std::isnan(planeCount)) {
-    return 0;
-  }
-  constexpr double kLowest = static_cast<double>(std::numeric_limits<int32_t>::min());
-  constexpr double kHighest = static_cast<double>(std::numeric_limits<int32_t>::max());
-  if (planeCount <= kLowest) {
-    return std::numeric_limits<int32_t>::min();
-  }
-  if (planeCount >= kHighest) {
-    return std::numeric_limits<int32_t>::max();
-  }
-  return static_cast<int32_t>(planeCount);
+  return saturatingInt32(planeCount);
 }
 
 int32_t fogLayer_planesDrawn(double planeCount) {
@@ -130,26 +121,24 @@ int32_t fogLayer_planesDrawn(double planeCount) {
   return planes < kFogMaxDrawnPlanes ? planes : kFogMaxDrawnPlanes;
 }
 
-int32_t fogLayer_draw(FeatureLayer *layer, double, double, double, const ViewPoint *viewPoint,
-                      double, double, void *) noexcept {
-  if (layer == nullptr || layer->privateData == nullptr) {
-    return 0;
-  }
-  const FogLayer &fog = *fogLayerOf(layer);
+namespace {
+
+void drawLayer(const FogLayer &fog, const ViewPoint *viewPoint) {
   if (fog.visible == 0) {
-    return 0;
+    return;
   }
   // Without a scene there is no offset to place the planes by.
-  if (fog.scene == nullptr || fog.scene->ops == nullptr ||
-      fog.scene->ops->sceneOriginOffset == nullptr) {
-    return 0;
+  const auto originOffset = sceneOperation(fog.scene, &SceneOps::sceneOriginOffset);
+  if (originOffset == nullptr) {
+    return;
   }
 
   OriginOffset offset;
-  fog.scene->ops->sceneOriginOffset(fog.scene, 0, &offset.dx, &offset.dy, &offset.dz);
+  originOffset(fog.scene, 0, &offset.dx, &offset.dy, &offset.dz);
   const int32_t planes = fogLayer_planesDrawn(fog.planeCount);
 
   glPushAttrib(kAllAttribBits);
+  const ScopeExit popAttributes([] { glPopAttrib(); });
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -179,7 +168,16 @@ int32_t fogLayer_draw(FeatureLayer *layer, double, double, double, const ViewPoi
   if (inside) {
     drawTint(fog);
   }
-  glPopAttrib();
+}
+
+} // namespace
+
+int32_t fogLayer_draw(FeatureLayer *layer, double, double, double, const ViewPoint *viewPoint,
+                      double, double, void *) noexcept {
+  const FogLayer *fog = fogLayerOf(layer);
+  if (fog != nullptr) {
+    guardEntry([&] { drawLayer(*fog, viewPoint); });
+  }
   return 0;
 }
 

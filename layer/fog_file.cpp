@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "entry_guard.h"
+#include "error_report_scope.h"
 #include "fog_layer.h"
 #include "layer_create.h"
 
@@ -71,19 +73,22 @@ FeatureLayer *fogvlLayerOpen(HostLayer *hostLayer, int32_t hostArgument, int32_t
   // the values a newly created layer has.
   FeatureLayer *layer = fogvlLayerCreate(hostLayer, hostArgument, argumentCount, arguments);
   if (layer == nullptr) return nullptr;
-  ErrorReport error = nullptr;
-  const FogFileRead read = readFogFile(*fogLayerOf(layer), &error);
-  if (error != nullptr) hvis_ProcessErrorReport(&error);
+  const FogFileRead read = guardEntry(FogFileRead::NotFogFile, [&] {
+    ErrorReportScope report;
+    return readFogFile(*fogLayerOf(layer), report.get());
+  });
   if (read == FogFileRead::NotFogFile) {
-    fogLayer_release(layer);
+    guardEntry([&] { fogLayer_release(layer); });
     return nullptr;
   }
   return layer;
 }
 
 int32_t fogFile_save(FeatureLayer *layer) noexcept {
-  if (layer == nullptr || fogLayerOf(layer) == nullptr) return EOF;
-  return writeFogFile(*fogLayerOf(layer), nullptr);
+  return guardEntry(EOF, [&] {
+    FogLayer *fog = fogLayerOf(layer);
+    return fog != nullptr ? writeFogFile(*fog, nullptr) : EOF;
+  });
 }
 
 void fogFile_saveQuestion(const char *fileName, char *question) noexcept {
@@ -111,13 +116,13 @@ void fogFile_saveQuestion(const char *fileName, char *question) noexcept {
 }
 
 void fogFile_offerSave(FeatureLayer *layer) noexcept {
-  if (layer == nullptr) return;
-  FogLayer *fog = fogLayerOf(layer);
-  if (fog == nullptr || fog->modified == 0) return;
-  char question[kFogQuestionSize];
-  fogFile_saveQuestion(fog->fileName, question);
-  if (hvis_QueryYesNo(question, "No", "Yes") == 0) return;
-  ErrorReport error = nullptr;
-  writeFogFile(*fog, &error);
-  if (error != nullptr) hvis_ProcessErrorReport(&error);
+  guardEntry([&] {
+    FogLayer *fog = fogLayerOf(layer);
+    if (fog == nullptr || fog->modified == 0) return;
+    char question[kFogQuestionSize];
+    fogFile_saveQuestion(fog->fileName, question);
+    if (hvis_QueryYesNo(question, "No", "Yes") == 0) return;
+    ErrorReportScope report;
+    writeFogFile(*fog, report.get());
+  });
 }

@@ -34,9 +34,17 @@ struct FogLayer {
   double blue;
 };
 
-// The record behind a feature layer.
+// The record behind a feature layer; null for a null layer or one without
+// a record.
 inline FogLayer *fogLayerOf(FeatureLayer *layer) {
-  return static_cast<FogLayer *>(layer->privateData);
+  return layer != nullptr ? static_cast<FogLayer *>(layer->privateData) : nullptr;
+}
+
+// The scene's operation in `slot` (&SceneOps::sceneRedraw, ...), or null when
+// there is no scene, no operation table or no such operation.
+template <typename Operation>
+Operation sceneOperation(const Scene *scene, Operation SceneOps::*slot) {
+  return scene != nullptr && scene->ops != nullptr ? scene->ops->*slot : nullptr;
 }
 
 // Steps shared by creation and opening: the host layer object, the record,

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "entry_guard.h"
 #include "fog_layer.h"
 
 namespace {
@@ -21,11 +22,6 @@ double roundToTenth(double elevation) {
 #else
   return tenths / 10.0;
 #endif
-}
-
-// The scene's operations, or null when there is no usable scene.
-const SceneOps *sceneOps(const Scene *scene) {
-  return scene != nullptr ? scene->ops : nullptr;
 }
 
 // Frees the argument copies and the array that holds them.
@@ -73,7 +69,7 @@ FeatureLayer *fogLayer_setUp(HostLayer *hostLayer, int32_t hostArgument, int32_t
 
   fog->scene = scape_GetScenePtrFromLayer(hostLayer);
   fog->hostLayer = hostLayer;
-  if (sceneOps(fog->scene) == nullptr) {
+  if (fog->scene == nullptr || fog->scene->ops == nullptr) {
     fogLayer_release(layer);
     return nullptr;
   }
@@ -89,14 +85,7 @@ FeatureLayer *fogLayer_setUp(HostLayer *hostLayer, int32_t hostArgument, int32_t
 
   fog->hostArgument = hostArgument;
   fog->uiRoot = uik_GetTheRoot();
-
-  fog->iconCanvas = nullptr;
-  fog->propertiesFrame = nullptr;
-  fog->propertiesShown = 0;
-  fog->modified = 0;
   fog->visible = 1;
-  fog->argumentCount = 0;
-  fog->arguments = nullptr;
 
   if (argumentCount > 0 && arguments != nullptr && !copyArguments(fog, argumentCount, arguments)) {
     fogLayer_release(layer);
@@ -108,12 +97,11 @@ FeatureLayer *fogLayer_setUp(HostLayer *hostLayer, int32_t hostArgument, int32_t
 }
 
 void fogLayer_readGroundExtents(FogLayer *fog) {
-  const SceneOps *ops = sceneOps(fog->scene);
-  if (ops == nullptr || ops->sceneGroundExtents == nullptr) return;
+  const auto groundExtents = sceneOperation(fog->scene, &SceneOps::sceneGroundExtents);
+  if (groundExtents == nullptr) return;
   double extra1 = 0.0;
   double extra2 = 0.0;
-  ops->sceneGroundExtents(fog->scene, &fog->xMin, &fog->xMax, &fog->yMin, &fog->yMax, &extra1,
-                          &extra2);
+  groundExtents(fog->scene, &fog->xMin, &fog->xMax, &fog->yMin, &fog->yMax, &extra1, &extra2);
 }
 
 int32_t fogLayer_release(FeatureLayer *layer) {
@@ -128,10 +116,13 @@ int32_t fogLayer_release(FeatureLayer *layer) {
   return hmsc_HeapFree(fog);
 }
 
-FOG_EXPORT FeatureLayer *fogvlLayerCreate(HostLayer *hostLayer, int32_t hostArgument,
-                                          int32_t argumentCount, char **arguments) {
-  try {
-    FeatureLayer *layer = fogLayer_setUp(hostLayer, hostArgument, argumentCount, arguments);
+// A failure after the set-up releases the half-made layer; nothing is left
+// allocated on the host heap.
+FeatureLayer *fogvlLayerCreate(HostLayer *hostLayer, int32_t hostArgument, int32_t argumentCount,
+                               char **arguments) noexcept {
+  FeatureLayer *layer = nullptr;
+  FeatureLayer *made = guardEntry(nullptr, [&]() -> FeatureLayer * {
+    layer = fogLayer_setUp(hostLayer, hostArgument, argumentCount, arguments);
     if (layer == nullptr) return nullptr;
     FogLayer *fog = fogLayerOf(layer);
     fog->density = 0.1;
@@ -139,9 +130,8 @@ FOG_EXPORT FeatureLayer *fogvlLayerCreate(HostLayer *hostLayer, int32_t hostArgu
     double lower = 0.0;
     double upper = 0.0;
     int32_t flags = 0;
-    const SceneOps *ops = sceneOps(fog->scene);
-    if (ops->sceneElevationRange != nullptr)
-      ops->sceneElevationRange(fog->scene, &lower, &upper, &flags, nullptr, nullptr);
+    if (const auto elevationRange = sceneOperation(fog->scene, &SceneOps::sceneElevationRange))
+      elevationRange(fog->scene, &lower, &upper, &flags, nullptr, nullptr);
 
     fogLayer_readGroundExtents(fog);
 
@@ -154,8 +144,7 @@ FOG_EXPORT FeatureLayer *fogvlLayerCreate(HostLayer *hostLayer, int32_t hostArgu
     fog->blue = 0.6;
     fog->planeCount = 15.0;
     return layer;
-  } catch (...) {
-    // Nothing here throws; the guard keeps that true for the host.
-    return nullptr;
-  }
+  });
+  if (made == nullptr && layer != nullptr) guardEntry([&] { fogLayer_release(layer); });
+  return made;
 }

@@ -7,9 +7,13 @@
 
 #include "viewer_host.h"
 
+// Every slot here is noexcept; a failure inside gives the result named for
+// it (null for the strings and the menu, nothing for the others).
+
 // Offers to save a modified layer, releases its properties frame copy,
 // the host layer object, the string copies and the record. The result is
-// that of freeing the record (0 = freed). The layer is dead afterwards.
+// that of freeing the record (0 = freed; -1 when a failure stopped the
+// release). The layer is dead afterwards.
 int32_t fogLayer_close(FeatureLayer *layer) noexcept;
 
 // A new host-heap copy of the layer's file name, or null when it has none.

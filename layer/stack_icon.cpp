@@ -3,13 +3,15 @@
 // layer's label beside it, drawn once into an off-screen canvas of the
 // toolkit and served from the layer's record afterwards.
 //
-// Toolkit calls report into a local error report that is not looked at: the
-// icon is handed back as far as it could be drawn.
+// Toolkit calls report into a local error report, shown when the drawing
+// ends; the icon is handed back as far as it could be drawn.
 #include "stack_icon.h"
 
 #include <algorithm>
 #include <climits>
 
+#include "entry_guard.h"
+#include "error_report_scope.h"
 #include "fog_layer.h"
 #include "layer_methods.h"
 
@@ -71,10 +73,11 @@ void drawLabel(UikCanvasContext *context, const char *label, int32_t bitmapWidth
 // Draws the icon into a new off-screen copy of `canvas`, stored in the
 // record as soon as the toolkit hands it out.
 void drawIcon(FeatureLayer *layer, FogLayer *fog, UikCanvas *canvas, int32_t width) {
-  ErrorReport local = nullptr;
+  ErrorReportScope report;
+  ErrorReport *local = report.get();
   int32_t bitmapWidth = 0, bitmapHeight = 0, hotX = 0, hotY = 0;
   UikCanvas *bitmap = uik_CanvasReadXpmFile(canvas->display, kBitmapName, &bitmapWidth,
-                                            &bitmapHeight, &hotX, &hotY, &local);
+                                            &bitmapHeight, &hotX, &hotY, local);
   // Without a bitmap the label moves up to the left edge and nothing is
   // copied.
   if (bitmap == nullptr) {
@@ -82,33 +85,33 @@ void drawIcon(FeatureLayer *layer, FogLayer *fog, UikCanvas *canvas, int32_t wid
     bitmapHeight = 0;
   }
 
-  fog->iconCanvas = uik_CanvasCreateOffScreenCopyVis(canvas, width, kIconHeight, &local);
+  fog->iconCanvas = uik_CanvasCreateOffScreenCopyVis(canvas, width, kIconHeight, local);
   UikCanvasContext *context =
-      fog->iconCanvas != nullptr ? uik_CanvasContextCreate(fog->iconCanvas, &local) : nullptr;
+      fog->iconCanvas != nullptr ? uik_CanvasContextCreate(fog->iconCanvas, local) : nullptr;
   // Nothing to draw into: the icon stays as the toolkit made it (or absent,
   // so that the next call tries again) and the bitmap goes.
   if (context == nullptr) {
-    if (bitmap != nullptr) uik_CanvasDelete(bitmap, &local);
+    if (bitmap != nullptr) uik_CanvasDelete(bitmap, local);
     return;
   }
-  uik_CanvasContextSetColorMethod(context, kColorMethodRecords, &local);
+  uik_CanvasContextSetColorMethod(context, kColorMethodRecords, local);
 
   const UikColor light{0, 0.9, 0.9, 0.9};
-  const UikColor face = faceColour(&local);
+  const UikColor face = faceColour(local);
   const UikColor dark{0, 0.4, 0.4, 0.4};
   uik_CanvasDrawBevelRect(context, 0, 0, 0, 0, width, kIconHeight, kBevelWidth, &light, &face,
-                          &dark, &local);
-  uik_CanvasContextSetColorMethod(context, kColorMethodDefault, &local);
+                          &dark, local);
+  uik_CanvasContextSetColorMethod(context, kColorMethodDefault, local);
 
   if (bitmap != nullptr) {
     uik_CanvasCopyArea(context, bitmap, 0, 0, bitmapWidth, bitmapHeight, kBitmapX, kBitmapY,
-                       &local);
-    uik_CanvasDelete(bitmap, &local);
+                       local);
+    uik_CanvasDelete(bitmap, local);
   }
 
   char *label = fogLayer_labelGet(layer);
-  if (label != nullptr) drawLabel(context, label, bitmapWidth, &local);
-  uik_CanvasContextDelete(context, &local);
+  if (label != nullptr) drawLabel(context, label, bitmapWidth, local);
+  uik_CanvasContextDelete(context, local);
   if (label != nullptr) hmsc_HeapFree(label);
 }
 
@@ -118,14 +121,10 @@ UikCanvas *fogLayer_stackIconGet(FeatureLayer *layer, UikCanvas *canvas, int32_t
                                  ErrorReport *error) noexcept {
   if (canvas == nullptr) return nullptr;
   if (error != nullptr && *error != nullptr) return nullptr;
-  if (layer == nullptr || layer->privateData == nullptr) return nullptr;
   FogLayer *fog = fogLayerOf(layer);
+  if (fog == nullptr) return nullptr;
   if (fog->iconCanvas != nullptr) return fog->iconCanvas;
-  // Nothing a toolkit throws crosses back into the viewer; the icon is
-  // handed back as far as it was drawn.
-  try {
-    drawIcon(layer, fog, canvas, width);
-  } catch (...) {
-  }
+  // A failure part-way hands the icon back as far as it was drawn.
+  guardEntry([&] { drawIcon(layer, fog, canvas, width); });
   return fog->iconCanvas;
 }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "ascii_text.h"
+#include "entry_guard.h"
 #include "instance_cache.h"
 #include "point_transform.h"
 #include "sample_instance.h"
@@ -33,8 +35,8 @@ bool anyInstanceReadsHostClock() {
 
 bool sameAsciiTextIgnoringCase(const char *a, const char *b) {
   for (;; ++a, ++b) {
-    char ca = (*a >= 'A' && *a <= 'Z') ? char(*a - 'A' + 'a') : *a;
-    char cb = (*b >= 'A' && *b <= 'Z') ? char(*b - 'A' + 'a') : *b;
+    const char ca = asciiLower(*a);
+    const char cb = asciiLower(*b);
     if (ca != cb) return false;
     if (ca == '\0') return true;
   }
@@ -69,10 +71,12 @@ bool animationClock_bindLate(FogTextureParams *params) {
   return true;
 }
 
-int32_t animationClock_release(int32_t, const char *applicationName) {
-  if (!applicationName || !sameAsciiTextIgnoringCase(applicationName, "animashr")) return 0;
-  TextureInstance *cursor = nullptr;
-  while (FogTextureParams *params = textureInstance_next(&cursor))
-    params->timeSource = &staticZeroTime;
-  return 0;
+int32_t animationClock_release(int32_t, const char *applicationName) noexcept {
+  return guardEntry(0, [&] {
+    if (!applicationName || !sameAsciiTextIgnoringCase(applicationName, "animashr")) return 0;
+    TextureInstance *cursor = nullptr;
+    while (FogTextureParams *params = textureInstance_next(&cursor))
+      params->timeSource = &staticZeroTime;
+    return 0;
+  });
 }

@@ -7,8 +7,7 @@
 // application it sends the notice "animashr"; the module then points every
 // instance back at staticZeroTime, so that nothing reads a clock the host has
 // released.
-#ifndef FOG_TEXTURE_ANIMATION_CLOCK_H
-#define FOG_TEXTURE_ANIMATION_CLOCK_H
+#pragma once
 
 #include <cstdint>
 
@@ -29,6 +28,4 @@ bool animationClock_bindLate(FogTextureParams *params);
 
 // The module's notice function: for "animashr" (in any case of letters) every
 // cached instance drops its clock. Always returns 0; the registration stays.
-int32_t animationClock_release(int32_t unused, const char *applicationName);
-
-#endif
+int32_t animationClock_release(int32_t unused, const char *applicationName) noexcept;

@@ -8,6 +8,7 @@
 #include "entry_points.h"
 
 #include "animation_clock.h"
+#include "entry_guard.h"
 #include "fog_params.h"
 #include "fog_shading.h"
 #include "instance_cache.h"
@@ -20,9 +21,9 @@ namespace {
 // Set at load; cleared once the one-time set-up has run.
 bool setUpPending = true;
 
-constexpr int32_t DEFAULT_IMAGE_SIZE = 256;
-constexpr double PREVIEW_EXTENT = 0.5;
-constexpr char TEXTURE_NAME[] = "fog";
+constexpr int32_t kDefaultImageSize = 256;
+constexpr double kPreviewExtent = 0.5;
+constexpr char kTextureName[] = "fog";
 
 // What a sample without an instance shows: no fog at all.
 void fillClear(TextureColor *color) {
@@ -60,48 +61,39 @@ FogTextureParams *textureSample_prepare(const TextureSample *sample, float point
   return params;
 }
 
-extern "C" {
-__attribute__((visibility("default"))) DlmProcInfo dlmProcInfo = {};
-}
+DlmProcInfo dlmProcInfo = {};
 
 void textureModule_ensureSetUp(int32_t dialogMode) {
   if (!setUpPending) return;
   textureModule_setUp(FOG_PARAM_BLOCK_SIZE, &fogParamDefaults, &currentFogParams,
                       &currentFogParams.patternScaleZ, &currentFogParams.patternOffsetZ,
-                      &currentFogParams.relativeCoords, DEFAULT_IMAGE_SIZE, DEFAULT_IMAGE_SIZE,
-                      PREVIEW_EXTENT, PREVIEW_EXTENT, dialogMode, TEXTURE_NAME);
+                      &currentFogParams.relativeCoords, kDefaultImageSize, kDefaultImageSize,
+                      kPreviewExtent, kPreviewExtent, dialogMode, kTextureName);
   dlmProcInfo.capabilities |= PROC_INFO_BITS;
   setUpPending = false;
 }
 
-FOG_TEXTURE_EXPORT int32_t initialize(int32_t, int32_t, int32_t moduleHandle) {
-  hostHandle = moduleHandle;
+int32_t initialize(int32_t, int32_t, int32_t moduleHandle) noexcept {
+  textureModule_recordHostHandle(moduleHandle);
   return 0;
 }
 
-FOG_TEXTURE_EXPORT void dlmTextureCleanup(int32_t dialogMode) {
-  try {
+void dlmTextureCleanup(int32_t dialogMode) noexcept {
+  guardEntry([&] {
     textureModule_ensureSetUp(dialogMode);
     textureInstance_releaseAll();
     fallbackMaterial_release();
-  } catch (...) {
-    // Nothing in the module throws; this only keeps an exception from a
-    // host callback out of the host.
-  }
+  });
 }
 
-FOG_TEXTURE_EXPORT TextureColor *dlmTextureProcedure(TextureColor *color,
-                                                     const TextureSample *sample) {
+TextureColor *dlmTextureProcedure(TextureColor *color, const TextureSample *sample) noexcept {
   if (!color) return color;
-  try {
+  const bool shaded = guardEntry(false, [&] {
     textureModule_ensureSetUp(0);
-    if (sample) {
-      shadeSample(color, sample);
-    } else {
-      fillClear(color);
-    }
-  } catch (...) {
-    fillClear(color);
-  }
+    if (!sample) return false;
+    shadeSample(color, sample);
+    return true;
+  });
+  if (!shaded) fillClear(color);
   return color;
 }

@@ -1,5 +1,6 @@
-// fog_params.cpp - the parameter blocks, the parameter table and the module
-// description of the fog texture module.
+// fog_params.cpp - the texture module's module-wide state: the parameter
+// blocks, the parameter table, the module description and the host's handle.
+// This file is their only writer.
 //
 // The defaults are written as the single-precision values the fog was tuned
 // with (0.3f, 0.9f, ...); where a field is a double, the float is widened, so
@@ -7,6 +8,8 @@
 #include "fog_params.h"
 
 #include <cstddef>
+
+#include "parameter_text.h"
 
 static_assert(offsetof(FogTextureParams, relativeCoords) == 0);
 static_assert(offsetof(FogTextureParams, driftSpeed) == 4);
@@ -20,7 +23,7 @@ static_assert(offsetof(FogTextureParams, timeSource) + sizeof(const double *) ==
 
 const double staticZeroTime = 0.0;
 
-FogTextureParams fogParamDefaults = {
+const FogTextureParams fogParamDefaults = {
     1,                                 // relativeCoords
     0.3f,                              // driftSpeed
     90.0f,                             // swirlSpeed
@@ -38,24 +41,80 @@ FogTextureParams fogParamDefaults = {
     &staticZeroTime,                   // timeSource
 };
 
-FogTextureParams currentFogParams = {};
+namespace {
 
-FogTextureParams *activeFogParams = nullptr;
+FogTextureParams current = {};
+const FogTextureParams *active = nullptr;
+TextureModuleDescription description = {};
+int32_t moduleHandle = 0;
+
+} // namespace
+
+const FogTextureParams &currentFogParams = current;
+const FogTextureParams *const &activeFogParams = active;
+const TextureModuleDescription &textureModuleDescription = description;
+const int32_t &hostHandle = moduleHandle;
 
 const ParameterDescriptor fogParameterTable[FOG_PARAMETER_COUNT + 1] = {
-    {"fog_relative_coords", &currentFogParams.relativeCoords, PARAM_INT32, 0, nullptr},
-    {"fog_pattern_scale_z", &currentFogParams.patternScaleZ, PARAM_DOUBLE, 0, nullptr},
-    {"fog_pattern_offset_z", &currentFogParams.patternOffsetZ, PARAM_DOUBLE, 0, nullptr},
-    {"fog_primary_color_name", currentFogParams.primaryColorName, PARAM_NAME20, 0, nullptr},
-    {"fog_primary_color", currentFogParams.primaryColor, PARAM_DOUBLE3, 0, nullptr},
-    {"fog_minimum_density", &currentFogParams.minimumDensity, PARAM_FLOAT, 0, nullptr},
-    {"fog_maximum_density", &currentFogParams.maximumDensity, PARAM_FLOAT, 0, nullptr},
-    {"fog_drift_speed", &currentFogParams.driftSpeed, PARAM_FLOAT, 0, nullptr},
-    {"fog_swirl_speed", &currentFogParams.swirlSpeed, PARAM_FLOAT, 0, nullptr},
-    {"fog_thickness", &currentFogParams.thickness, PARAM_FLOAT, 0, nullptr},
-    {"fog_contrast", &currentFogParams.contrast, PARAM_FLOAT, 0, nullptr},
-    {"fog_level_of_detail", &currentFogParams.levelOfDetail, PARAM_FLOAT, 0, nullptr},
+    {"fog_relative_coords", &current.relativeCoords, PARAM_INT32, 0, nullptr},
+    {"fog_pattern_scale_z", &current.patternScaleZ, PARAM_DOUBLE, 0, nullptr},
+    {"fog_pattern_offset_z", &current.patternOffsetZ, PARAM_DOUBLE, 0, nullptr},
+    {"fog_primary_color_name", current.primaryColorName, PARAM_NAME20, 0, nullptr},
+    {"fog_primary_color", current.primaryColor, PARAM_DOUBLE3, 0, nullptr},
+    {"fog_minimum_density", &current.minimumDensity, PARAM_FLOAT, 0, nullptr},
+    {"fog_maximum_density", &current.maximumDensity, PARAM_FLOAT, 0, nullptr},
+    {"fog_drift_speed", &current.driftSpeed, PARAM_FLOAT, 0, nullptr},
+    {"fog_swirl_speed", &current.swirlSpeed, PARAM_FLOAT, 0, nullptr},
+    {"fog_thickness", &current.thickness, PARAM_FLOAT, 0, nullptr},
+    {"fog_contrast", &current.contrast, PARAM_FLOAT, 0, nullptr},
+    {"fog_level_of_detail", &current.levelOfDetail, PARAM_FLOAT, 0, nullptr},
     {nullptr, nullptr, 0, 0, nullptr},
 };
 
-TextureModuleDescription textureModuleDescription = {};
+void textureModule_setUp(uint32_t paramBlockSize, const FogTextureParams *defaultParams,
+                         const FogTextureParams *activeParams, const double *scaleZParam,
+                         const double *offsetZParam, const int32_t *relativeCoordsParam,
+                         int32_t defaultImageWidth, int32_t defaultImageHeight,
+                         double previewExtentU, double previewExtentV, int32_t dialogMode,
+                         const char *textureName) noexcept {
+  const TextureModuleDescription recorded = {
+      paramBlockSize,      defaultParams,     scaleZParam,
+      offsetZParam,        relativeCoordsParam, defaultImageWidth,
+      defaultImageHeight,  float(previewExtentU), float(previewExtentV),
+      dialogMode,          textureName,
+  };
+  textureModule_describe(recorded, activeParams);
+  if (dialogMode == 0) {
+    buildDefaultParameterList();
+  }
+}
+
+void textureModule_describe(const TextureModuleDescription &recorded,
+                            const FogTextureParams *activeBlock) noexcept {
+  description = recorded;
+  active = activeBlock;
+}
+
+void textureModule_recordHostHandle(int32_t handle) noexcept {
+  moduleHandle = handle;
+}
+
+const FogTextureParams *fogParams_pointActiveAt(const FogTextureParams *block) noexcept {
+  const FogTextureParams *previous = active;
+  active = block;
+  return previous;
+}
+
+FogTextureParams *fogParams_writableActive() noexcept {
+  return active == &current ? &current : nullptr;
+}
+
+// The whole record is copied: a shorter copy would cut the timeSource
+// address in two.
+void fogParams_resetActive() noexcept {
+  FogTextureParams *block = fogParams_writableActive();
+  if (block == nullptr || description.defaultParams == nullptr) {
+    return;
+  }
+  *block = *description.defaultParams;
+}

@@ -10,8 +10,7 @@
 //
 // All of it is module-wide state without locks: the host calls the module
 // from one thread, one call at a time.
-#ifndef FOG_TEXTURE_FOG_PARAMS_H
-#define FOG_TEXTURE_FOG_PARAMS_H
+#pragma once
 
 #include <cstdint>
 
@@ -43,19 +42,6 @@ inline constexpr uint32_t FOG_PARAM_BLOCK_SIZE = sizeof(FogTextureParams);
 // animation clock reads its time here.
 extern const double staticZeroTime;
 
-// The built-in defaults. The module never writes this block; it is not const
-// only because activeFogParams designates it while a preview is drawn.
-extern FogTextureParams fogParamDefaults;
-
-// The working block: every parse writes into it, and the parameter table
-// addresses its fields. All zero until the first parse or default-list build.
-extern FogTextureParams currentFogParams;
-
-// The block that a parse or default-list build resets to the defaults and
-// that a new instance copies: currentFogParams from the set-up on, and
-// fogParamDefaults while a preview is drawn. Null before the set-up.
-extern FogTextureParams *activeFogParams;
-
 // Type codes of ParameterDescriptor::type: how a parameter's value is stored.
 enum : int32_t {
   PARAM_INT32 = 1,     // int32
@@ -81,18 +67,14 @@ struct ParameterDescriptor {
 
 inline constexpr int FOG_PARAMETER_COUNT = 12;
 
-// The twelve fog parameters in their published order, then an all-zero row.
-// Every value designates a field of currentFogParams.
-extern const ParameterDescriptor fogParameterTable[FOG_PARAMETER_COUNT + 1];
-
 // Module-wide values recorded once by textureModule_setUp; 0 and null until
 // then. (The active block is the separate pointer activeFogParams.)
 struct TextureModuleDescription {
-  uint32_t paramBlockSize;         // bytes copied between parameter blocks
-  FogTextureParams *defaultParams; // start of every parse and default-list build
-  double *scaleZParam;             // patternScaleZ of currentFogParams
-  double *offsetZParam;            // patternOffsetZ of currentFogParams
-  int32_t *relativeCoordsParam;    // relativeCoords of currentFogParams
+  uint32_t paramBlockSize;               // bytes copied between parameter blocks
+  const FogTextureParams *defaultParams; // start of every parse and default-list build
+  const double *scaleZParam;             // patternScaleZ of currentFogParams
+  const double *offsetZParam;            // patternOffsetZ of currentFogParams
+  const int32_t *relativeCoordsParam;    // relativeCoords of currentFogParams
   int32_t defaultImageWidth;       // preview width; screen width when the host gives none
   int32_t defaultImageHeight;      // the same for the height
   float previewExtentU;            // range of u the preview covers
@@ -101,6 +83,58 @@ struct TextureModuleDescription {
   const char *textureName;         // "fog"
 };
 
-extern TextureModuleDescription textureModuleDescription;
+// ---- Module-wide state. fog_params.cpp owns it and is its only writer;
+// the rest of the module reads it through these constant views and changes
+// it through the operations below.
 
-#endif
+// The built-in defaults; never written.
+extern const FogTextureParams fogParamDefaults;
+
+// The working block: every parse writes into it (through fogParameterTable).
+// All zero until the first parse or default-list build.
+extern const FogTextureParams &currentFogParams;
+
+// The block that a parse or default-list build resets to the defaults and
+// that a new instance copies: currentFogParams from the set-up on, and
+// fogParamDefaults while a preview is drawn. Null before the set-up.
+extern const FogTextureParams *const &activeFogParams;
+
+extern const TextureModuleDescription &textureModuleDescription;
+
+// The host's handle for this module, recorded by initialize; passed back
+// with every notice registration.
+extern const int32_t &hostHandle;
+
+// The twelve fog parameters in their published order, then an all-zero row.
+// Every value designates a field of currentFogParams.
+extern const ParameterDescriptor fogParameterTable[FOG_PARAMETER_COUNT + 1];
+
+// Records the module description (textureModuleDescription and
+// activeFogParams) from its twelve values, then builds the default parameter
+// list when dialogMode is 0. The first dlmTextureCleanup calls it once.
+void textureModule_setUp(uint32_t paramBlockSize, const FogTextureParams *defaultParams,
+                         const FogTextureParams *activeParams, const double *scaleZParam,
+                         const double *offsetZParam, const int32_t *relativeCoordsParam,
+                         int32_t defaultImageWidth, int32_t defaultImageHeight,
+                         double previewExtentU, double previewExtentV, int32_t dialogMode,
+                         const char *textureName) noexcept;
+
+// Records a whole description and active block as they stand, building
+// nothing: the recording half of the set-up, also used to put back a state
+// saved earlier.
+void textureModule_describe(const TextureModuleDescription &description,
+                            const FogTextureParams *active) noexcept;
+
+void textureModule_recordHostHandle(int32_t handle) noexcept;
+
+// Points the active block at `block` (currentFogParams or fogParamDefaults)
+// and returns the block it designated before.
+const FogTextureParams *fogParams_pointActiveAt(const FogTextureParams *block) noexcept;
+
+// The active block when it may be written: currentFogParams while it is the
+// active one; null while the active block is the defaults or unset.
+FogTextureParams *fogParams_writableActive() noexcept;
+
+// Every parse and default-list build starts the active block from the
+// defaults; does nothing while the active block may not be written.
+void fogParams_resetActive() noexcept;

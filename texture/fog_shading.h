@@ -11,8 +11,7 @@
 //
 // shadeFogPointReference is the same arithmetic written plainly over a
 // lattice of its own; the module's paths must match it bit for bit.
-#ifndef FOG_TEXTURE_FOG_SHADING_H
-#define FOG_TEXTURE_FOG_SHADING_H
+#pragma once
 
 #include <bit>
 #include <cstdint>
@@ -71,5 +70,3 @@ void fogColor(TextureColor &color, const FogTextureParams &params, double shaped
 // cache.
 void shadeFogPointReference(TextureColor &color, FogTextureParams &params, const float point[3],
                             double time, Noise3Lattice &lattice) noexcept;
-
-#endif

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "exports.h"
+
 namespace {
 
 TextureInstance *instanceListHead = nullptr;
@@ -101,7 +103,7 @@ void textureInstance_setAllocator(TextureInstanceAllocator allocator) {
   instanceAllocator = allocator;
 }
 
-extern "C" __attribute__((visibility("default"))) int32_t dlmResetTransform(void) {
+int32_t dlmResetTransform(void) noexcept {
   for (TextureInstance *instance = instanceListHead; instance; instance = instance->next)
     makeFresh(instance);
   return 0;

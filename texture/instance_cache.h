@@ -10,8 +10,7 @@
 // Lookups return the address of the instance's params, not of the instance.
 // Instances are freed only all together (textureInstance_releaseAll, run by
 // dlmTextureCleanup).
-#ifndef FOG_TEXTURE_INSTANCE_CACHE_H
-#define FOG_TEXTURE_INSTANCE_CACHE_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -76,7 +75,3 @@ void textureInstance_releaseAll();
 using TextureInstanceAllocator = void *(*)(size_t count, size_t size);
 void textureInstance_setAllocator(TextureInstanceAllocator allocator);
 
-// Export: forgets the per-view transform state of every instance. Returns 0.
-extern "C" __attribute__((visibility("default"))) int32_t dlmResetTransform(void);
-
-#endif

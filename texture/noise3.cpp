@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "saturating_int32.h"
+
 namespace {
 
 // Per element of a corner's random numbers: the multipliers of X, Y and Z
@@ -60,16 +62,7 @@ double noise3CornerHash(int element, int32_t x, int32_t y, int32_t z) noexcept {
 }
 
 int32_t noise3TruncateToInt32(double value) noexcept {
-  if (std::isnan(value)) {
-    return 0;
-  }
-  if (value >= 2147483648.0) {
-    return INT32_MAX;
-  }
-  if (value <= -2147483649.0) {
-    return INT32_MIN;
-  }
-  return static_cast<int32_t>(value);
+  return saturatingInt32(value);
 }
 
 Noise3Cell noise3Cell(double coordinate) noexcept {

@@ -1,56 +1,13 @@
-// parameter_text.cpp - the module's one-time set-up, the published default
-// parameter list and the parser of a material's parameter text.
+// parameter_text.cpp - the published default parameter list and the parser
+// of a material's parameter text.
 #include "parameter_text.h"
 
 #include <string>
 
+#include "ascii_text.h"
 #include "parameter_values.h"
 
-extern "C" {
-__attribute__((visibility("default"))) XelStringList dlmTextureParameters = nullptr;
-}
-
-namespace {
-
-bool isAsciiSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Every parse and default-list build starts the active block from the
-// defaults. The whole record is copied: a shorter copy would cut the
-// timeSource address in two.
-void resetActiveBlock() {
-  FogTextureParams *defaults = textureModuleDescription.defaultParams;
-  if (activeFogParams == nullptr || defaults == nullptr || activeFogParams == defaults) {
-    return;
-  }
-  *activeFogParams = *defaults;
-}
-
-} // namespace
-
-void textureModule_setUp(uint32_t paramBlockSize, FogTextureParams *defaultParams,
-                         FogTextureParams *activeParams, double *scaleZParam, double *offsetZParam,
-                         int32_t *relativeCoordsParam, int32_t defaultImageWidth,
-                         int32_t defaultImageHeight, double previewExtentU, double previewExtentV,
-                         int32_t dialogMode, const char *textureName) noexcept {
-  TextureModuleDescription &d = textureModuleDescription;
-  d.paramBlockSize = paramBlockSize;
-  d.defaultParams = defaultParams;
-  activeFogParams = activeParams;
-  d.scaleZParam = scaleZParam;
-  d.offsetZParam = offsetZParam;
-  d.relativeCoordsParam = relativeCoordsParam;
-  d.defaultImageWidth = defaultImageWidth;
-  d.defaultImageHeight = defaultImageHeight;
-  d.previewExtentU = float(previewExtentU);
-  d.previewExtentV = float(previewExtentV);
-  d.dialogMode = dialogMode;
-  d.textureName = textureName;
-  if (dialogMode == 0) {
-    buildDefaultParameterList();
-  }
-}
+XelStringList dlmTextureParameters = nullptr;
 
 void buildDefaultParameterList() noexcept {
   if (dlmTextureParameters != nullptr) {
@@ -60,12 +17,12 @@ void buildDefaultParameterList() noexcept {
   if (dlmTextureParameters == nullptr) {
     return;
   }
-  resetActiveBlock();
+  fogParams_resetActive();
   appendParameterLines(dlmTextureParameters, fogParameterTable);
 }
 
 void parseMaterialParameters(XelMaterial *material, int32_t secondMap) noexcept {
-  resetActiveBlock();
+  fogParams_resetActive();
   if (material == nullptr) {
     return;
   }
@@ -90,9 +47,7 @@ char *matchParameterName(char *memberText, const char *name) noexcept {
     if (c == '\0') {
       return nullptr;
     }
-    if (c >= 'A' && c <= 'Z') {
-      c = char(c - 'A' + 'a');
-    }
+    c = asciiLower(c);
     if (c != name[i]) {
       return nullptr;
     }

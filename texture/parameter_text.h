@@ -8,29 +8,16 @@
 // module publishes a list of the same form holding its defaults through the
 // exported `dlmTextureParameters`. None of this runs per shading point; all
 // of it writes module-wide state and runs on the host's calling thread.
-#ifndef FOG_TEXTURE_PARAMETER_TEXT_H
-#define FOG_TEXTURE_PARAMETER_TEXT_H
+#pragma once
 
 #include <cstdint>
 
 #include "cad_host.h"
+#include "exports.h"
 #include "fog_params.h"
 
-// Handle of the host string list holding the default parameter text; null
-// until buildDefaultParameterList has made it. Exported for the host.
-extern "C" __attribute__((visibility("default"))) XelStringList dlmTextureParameters;
-
-// Records the module description (textureModuleDescription and
-// activeFogParams) from its twelve values, then builds the default parameter
-// list when dialogMode is 0. The first dlmTextureCleanup calls it once.
-void textureModule_setUp(uint32_t paramBlockSize, FogTextureParams *defaultParams,
-                         FogTextureParams *activeParams, double *scaleZParam, double *offsetZParam,
-                         int32_t *relativeCoordsParam, int32_t defaultImageWidth,
-                         int32_t defaultImageHeight, double previewExtentU, double previewExtentV,
-                         int32_t dialogMode, const char *textureName) noexcept;
-
 // Creates the default parameter list (twelve members, in table order) and
-// publishes it in dlmTextureParameters; resets the active block to the
+// publishes it in the exported dlmTextureParameters (exports.h); resets the active block to the
 // defaults on the way. Does nothing when a list is already published. A
 // member the host refuses to append is left out; the others still are.
 void buildDefaultParameterList() noexcept;
@@ -57,5 +44,3 @@ void parseParameterList(XelStringList list, const ParameterDescriptor *table) no
 // Appends one member per row of `table` to the list, each its row's line.
 // Stops when a line cannot be allocated; returns false then.
 bool appendParameterLines(XelStringList list, const ParameterDescriptor *table) noexcept;
-
-#endif

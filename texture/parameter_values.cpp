@@ -16,6 +16,7 @@
 #include <limits>
 #include <new>
 
+#include "ascii_text.h"
 #include "int64_format.h"
 
 static_assert(std::numeric_limits<float>::is_iec559, "reals narrow to float by IEEE rounding");
@@ -42,10 +43,6 @@ class CNumericLocale {
  private:
   locale_t previous_{};
 };
-
-bool isAsciiSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 // A decimal integer at the start of a text: white space, sign, digits.
 struct ScannedInteger {

@@ -7,8 +7,7 @@
 // write outside a row's field: text is cut to the field, and arrays are
 // bounded by the field's size in bytes (the row's `size`; an array row
 // without one stores no element).
-#ifndef FOG_TEXTURE_PARAMETER_VALUES_H
-#define FOG_TEXTURE_PARAMETER_VALUES_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -52,5 +51,3 @@ int32_t parameterTextToInt32(const char *text) noexcept;
 uint32_t parameterTextToUInt32(const char *text) noexcept;
 // The longest prefix that is a real number; none gives 0.0.
 double parameterTextToDouble(const char *text) noexcept;
-
-#endif

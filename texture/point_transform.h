@@ -12,8 +12,7 @@
 // the numbers in one of the instance's nine TransformSlot records;
 // transformSamplePoint then only applies them, with no host call and no
 // allocation. Both work on the current texture instance.
-#ifndef FOG_TEXTURE_POINT_TRANSFORM_H
-#define FOG_TEXTURE_POINT_TRANSFORM_H
+#pragma once
 
 #include <cstdint>
 
@@ -47,5 +46,3 @@ void setUpViewTransform(const TextureSample *sample);
 // chosen slot. A sample that carries no point at all is taken at the view
 // origin. Without a current instance or chosen slot the point is (0, 0, 0).
 void transformSamplePoint(float point[3], const TextureSample *sample);
-
-#endif

@@ -10,9 +10,12 @@
 #include <cmath>
 #include <cstddef>
 
+#include "entry_guard.h"
+#include "entry_points.h"
 #include "fog_params.h"
 #include "fog_shading.h"
 #include "instance_cache.h"
+#include "scope_exit.h"
 
 namespace {
 
@@ -107,12 +110,9 @@ int32_t drawPictureBatched(uint8_t *image, int32_t width, int32_t height,
         sample.u = u;
         sample.v = v;
         FogShadeJob &job = jobs[jobCount];
-        FogTextureParams *params = nullptr;
-        try {
-          params = textureSample_prepare(&sample, job.point, &job.time);
-        } catch (...) {
-          params = nullptr;
-        }
+        // A sample whose frame fails is clear, as dlmTextureProcedure gives it.
+        FogTextureParams *params = guardEntry(
+            nullptr, [&] { return textureSample_prepare(&sample, job.point, &job.time); });
         if (params) {
           // The clamps land in the instance's block now, as shading it would.
           clampFogParams(*params);
@@ -150,12 +150,9 @@ uint8_t previewByte(float component) {
   return static_cast<uint8_t>(static_cast<int32_t>(component));
 }
 
-FOG_TEXTURE_EXPORT int32_t dlmTextureDisplay(uint8_t *image, int32_t *size,
-                                             PreviewAbortTest abortTest) {
-  FogTextureParams *remembered = activeFogParams;
-  try {
+int32_t dlmTextureDisplay(uint8_t *image, int32_t *size, PreviewAbortTest abortTest) noexcept {
+  return guardEntry(PREVIEW_ABORTED, [&] {
     textureModule_ensureSetUp(0);
-    remembered = activeFogParams;
     const TextureModuleDescription &module = textureModuleDescription;
     if (!image) {
       if (size) {
@@ -164,28 +161,22 @@ FOG_TEXTURE_EXPORT int32_t dlmTextureDisplay(uint8_t *image, int32_t *size,
       }
       return 0;
     }
-    int32_t width = size && size[0] > 0 ? size[0] : module.defaultImageWidth;
-    int32_t height = size && size[1] > 0 ? size[1] : module.defaultImageHeight;
+    const int32_t width = size && size[0] > 0 ? size[0] : module.defaultImageWidth;
+    const int32_t height = size && size[1] > 0 ? size[1] : module.defaultImageHeight;
 
-    activeFogParams = &fogParamDefaults;
-    if (!previewInstance()) {
-      // Without its instance every pixel would have to be made from a
-      // material while the defaults are active; the picture is not drawn
-      // and not reported as complete.
-      tellHostPictureEnded();
-      activeFogParams = remembered;
-      return PREVIEW_ABORTED;
-    }
+    // Put back in reverse order on every way out, a failure included: the
+    // host's abort handling, then the host is told, then the active block.
+    const FogTextureParams *remembered = fogParams_pointActiveAt(&fogParamDefaults);
+    const ScopeExit restoreActive([remembered] { fogParams_pointActiveAt(remembered); });
+    const ScopeExit tellEnded([] { tellHostPictureEnded(); });
+    // Without its instance every pixel would have to be made from a material
+    // while the defaults are active; the picture is not drawn and not
+    // reported as complete.
+    if (!previewInstance()) return PREVIEW_ABORTED;
 
     xelSystem_userAbortEnable(0);
-    int32_t result = batchedPreview ? drawPictureBatched(image, width, height, abortTest)
-                                    : drawPicturePerPixel(image, width, height, abortTest);
-    xelSystem_userAbortEnable(1);
-    tellHostPictureEnded();
-    activeFogParams = remembered;
-    return result;
-  } catch (...) {
-    activeFogParams = remembered;
-    return PREVIEW_ABORTED;
-  }
+    const ScopeExit abortHandlingBackOn([] { xelSystem_userAbortEnable(1); });
+    return batchedPreview ? drawPictureBatched(image, width, height, abortTest)
+                          : drawPicturePerPixel(image, width, height, abortTest);
+  });
 }

@@ -6,11 +6,10 @@
 #include <cstring>
 
 #include "animation_clock.h"
+#include "exports.h"
 #include "instance_cache.h"
 #include "parameter_text.h"
 #include "point_transform.h"
-
-int32_t hostHandle = 0;
 
 namespace {
 
@@ -79,15 +78,16 @@ FogTextureParams *createInstance(const TextureSample *sample, XelMaterial *mater
                                  int32_t mapNumber) {
   // The parse and the clock write into the active block; while a preview
   // draws, that is the module's defaults, which must stay intact.
-  if (!activeFogParams || activeFogParams == &fogParamDefaults) return nullptr;
+  FogTextureParams *active = fogParams_writableActive();
+  if (!active) return nullptr;
   if (material) {
     parseMaterialParameters(material, mapNumber == 2 ? 1 : 0);
   } else {
     // Without any material (the host could not even make the fallback one)
     // the instance gets what the fallback material would have given it.
-    memcpy(activeFogParams, &fogParamDefaults, FOG_PARAM_BLOCK_SIZE);
+    memcpy(active, &fogParamDefaults, FOG_PARAM_BLOCK_SIZE);
   }
-  animationClock_bind(material, activeFogParams);
+  animationClock_bind(material, active);
   FogTextureParams *params =
       textureInstance_create(sample->materialId, mapNumber, nameOf(material));
   if (!params) return nullptr;

@@ -8,17 +8,12 @@
 // binds the animation clock and takes the map's pattern scale and offset.
 // Then the instance's per-view transform is brought up to date for the
 // sample's window.
-#ifndef FOG_TEXTURE_SAMPLE_INSTANCE_H
-#define FOG_TEXTURE_SAMPLE_INSTANCE_H
+#pragma once
 
 #include <cstdint>
 
 #include "cad_host.h"
 #include "fog_params.h"
-
-// The host's handle for this module, recorded by initialize; passed back
-// with every notice registration.
-extern int32_t hostHandle;
 
 // Name given to the fallback material.
 inline constexpr char FALLBACK_MATERIAL_NAME[] = "Unknown material";
@@ -34,5 +29,3 @@ XelMaterial *fallbackMaterial_get();
 
 // Frees the fallback material, if there is one.
 void fallbackMaterial_release();
-
-#endif

@@ -24,12 +24,12 @@ class PropertiesPlanesTest : public ViewerSceneTest {
 
 TEST_F(PropertiesPlanesTest, FractionalPlaneCountFromTheFrameDrawsItsIntegerPart) {
   viewerhost::setResourceSearchPath({FOG_LAYER_RESOURCES});
-  pluginScript = nullptr;
+  fogLayer_resetScript(nullptr);
   ASSERT_NE(fogvlLayerInterfaceInit(), nullptr);
   viewerhost::setElevationRange(scene, 0.0, 120.0);
   LayerContext *context = viewerhost::sceneLayerContext(scene);
   ErrorReport error = nullptr;
-  UikPart *menu = uik_FindMenu(pluginScript, "vlfogmenu", &error);
+  UikPart *menu = uik_FindMenu(fogLayer_script(), "vlfogmenu", &error);
   ASSERT_TRUE(viewerhost::chooseItem(menu, "New Mist Layer...", context, {"valley.fog"}));
   FeatureLayer *layer = viewerhost::layerStack(scene).at(0).layer;
   ASSERT_TRUE(viewerhost::chooseItem(menu, "Properties...", context));

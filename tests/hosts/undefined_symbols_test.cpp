@@ -80,11 +80,11 @@ struct Plugin {
 };
 
 const Plugin kPlugins[] = {
-    {FOG_VIEWER_PLUGIN, FOG_SOURCE_DIR "/layer/viewer_host.h", "VIEWER_HOST_API",
+    {FOG_VIEWER_PLUGIN, FOG_SOURCE_DIR "/interfaces/viewer_host.h", "VIEWER_HOST_API",
      "hmsc_HeapMalloc"},
-    {FOG_VIEWER_EARLIER_PLUGIN, FOG_SOURCE_DIR "/layer/viewer_host.h", "VIEWER_HOST_API",
+    {FOG_VIEWER_EARLIER_PLUGIN, FOG_SOURCE_DIR "/interfaces/viewer_host.h", "VIEWER_HOST_API",
      "hmsc_HeapMalloc"},
-    {FOG_CAD_PLUGIN, FOG_SOURCE_DIR "/texture/cad_host.h", "CAD_HOST_API", "xelStringList_create"},
+    {FOG_CAD_PLUGIN, FOG_SOURCE_DIR "/interfaces/cad_host.h", "CAD_HOST_API", "xelStringList_create"},
 };
 
 TEST(UndefinedSymbolsTest, EveryUndefinedSymbolIsAHostOperationOrASystemLibrarys) {

@@ -21,7 +21,7 @@ class EntryPointsTest : public ::testing::Test {
     savedSearchPath = viewerhost::resourceSearchPath();
     viewerhost::clearErrorLog();
     // Every test starts before the first parse.
-    pluginScript = nullptr;
+    fogLayer_resetScript(nullptr);
   }
   void TearDown() override { viewerhost::setResourceSearchPath(savedSearchPath); }
 
@@ -33,7 +33,7 @@ TEST_F(EntryPointsTest, InterfaceInitParsesOnceAndKeepsTheScript) {
   viewerhost::setResourceSearchPath({FOG_LAYER_RESOURCES});
   UikScript *first = fogvlLayerInterfaceInit();
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(pluginScript, first);
+  EXPECT_EQ(fogLayer_script(), first);
 
   // With no script to be found any more, a second parse would fail and be
   // reported; the same script comes back and nothing is shown.
@@ -55,7 +55,7 @@ TEST_F(EntryPointsTest, FailedParseIsShownAndTriedAgainNextTime) {
   viewerhost::setResourceSearchPath({FOG_LAYER_RESOURCES});
   UikScript *script = fogvlLayerInterfaceInit();
   EXPECT_NE(script, nullptr);
-  EXPECT_EQ(pluginScript, script);
+  EXPECT_EQ(fogLayer_script(), script);
   EXPECT_EQ(viewerhost::errorLog().size(), 2u);
 }
 

@@ -173,7 +173,7 @@ TEST_F(LayerMethodsTest, LabelIsTheNamePartOfTheFileCutToItsBuffer) {
 
 TEST_F(LayerMethodsTest, MenuAndPopupComeFromThePluginScript) {
   FeatureLayer *layer = create({"valley.fog"});
-  pluginScript = nullptr;
+  fogLayer_resetScript(nullptr);
   EXPECT_EQ(layer->methods->menuGet(layer), nullptr);
 
   ASSERT_NE(fogvlLayerInterfaceInit(), nullptr);
@@ -191,7 +191,7 @@ TEST_F(LayerMethodsTest, MenuAndPopupComeFromThePluginScript) {
   UikScript *script = nullptr;
   layer->methods->popupGet(layer, &name, &script);
   EXPECT_STREQ(name, "vlfog_stacker_popup");
-  EXPECT_EQ(script, pluginScript);
+  EXPECT_EQ(script, fogLayer_script());
   const char *again = nullptr;
   layer->methods->popupGet(layer, &again, nullptr);
   EXPECT_EQ(again, name); // one constant, not a copy

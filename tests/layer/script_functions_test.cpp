@@ -31,11 +31,11 @@ class ScriptFunctionsTest : public ViewerSceneTest {
     viewerhost::resetPartCounts();
     viewerhost::setElevationRange(scene, 12.34, 100.0);
     copiesAtStart = viewerhost::liveCopies();
-    pluginScript = nullptr; // parse the shipped script afresh
+    fogLayer_resetScript(nullptr); // parse the shipped script afresh
     ASSERT_NE(fogvlLayerInterfaceInit(), nullptr);
     context = viewerhost::sceneLayerContext(scene);
     ErrorReport error = nullptr;
-    menu = uik_MenuExtract(uik_FindMenu(pluginScript, "vlfogmenu", &error),
+    menu = uik_MenuExtract(uik_FindMenu(fogLayer_script(), "vlfogmenu", &error),
                            viewerhost::scenePart(scene), &error);
     ASSERT_NE(menu, nullptr);
   }
@@ -162,13 +162,13 @@ TEST_F(ScriptFunctionsTest, ApplyMarksModifiedOnlyWhenANumberDiffers) {
 
 TEST_F(ScriptFunctionsTest, ShowWithoutAParsedScriptCanBeRetried) {
   FeatureLayer *layer = newLayer();
-  UikScript *parsed = pluginScript;
-  pluginScript = nullptr;
+  UikScript *parsed = fogLayer_script();
+  fogLayer_resetScript(nullptr);
   EXPECT_EQ(showProperties(layer), nullptr);
   EXPECT_EQ(fogLayerOf(layer)->propertiesShown, 0);
   EXPECT_EQ(fogLayerOf(layer)->propertiesFrame, nullptr);
 
-  pluginScript = parsed;
+  fogLayer_resetScript(parsed);
   UikPart *frame = showProperties(layer);
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(viewerhost::fieldText(frame, "planes"), "15");
@@ -246,7 +246,7 @@ TEST_F(ScriptFunctionsTest, CallsWithoutALayerDoNothingAndGiveNoList) {
   // The frame without a context: empty fields, and Apply changes nothing.
   FeatureLayer *layer = newLayer();
   ErrorReport error = nullptr;
-  UikPart *frame = uik_PartDup(uik_PartFind(pluginScript, kFrame, &error), &error);
+  UikPart *frame = uik_PartDup(uik_PartFind(fogLayer_script(), kFrame, &error), &error);
   uik_FrameDisplay(frame, &error);
   EXPECT_EQ(texts(frame), std::vector<std::string>(8, ""));
   for (const char *field : {"density", "planes", "top", "bottom", "red", "green", "blue", "show"})
@@ -380,7 +380,7 @@ TEST_F(ScriptFunctionsTest, BadScriptIsShownOnceWithFileAndLine) {
     ASSERT_TRUE(dir.ok());
     dir.write("vlfog.uis", c.script);
     viewerhost::setResourceSearchPath({dir.path().string()});
-    pluginScript = nullptr;
+    fogLayer_resetScript(nullptr);
     viewerhost::clearErrorLog();
     EXPECT_EQ(fogvlLayerInterfaceInit(), nullptr);
     EXPECT_EQ(viewerhost::errorLog(),

@@ -26,12 +26,11 @@ class CadTextureTest : public ::testing::Test {
     cadhost::reset();
     initialize(0, 0, kModuleHandle);
     dlmTextureCleanup(0); // the first one in the process runs the set-up
-    savedDialogMode_ = textureModuleDescription.dialogMode;
+    savedDescription_ = textureModuleDescription;
   }
 
   void TearDown() override {
-    textureModuleDescription.dialogMode = savedDialogMode_;
-    activeFogParams = &currentFogParams;
+    textureModule_describe(savedDescription_, &currentFogParams);
     textureInstance_setAllocator(nullptr);
     dlmTextureCleanup(0);
     cadhost::reset();
@@ -77,7 +76,7 @@ class CadTextureTest : public ::testing::Test {
   }
 
  private:
-  int32_t savedDialogMode_ = 0;
+  TextureModuleDescription savedDescription_{};
 };
 
 // An allocator that always fails, for instances that cannot be made.

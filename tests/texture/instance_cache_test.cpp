@@ -59,10 +59,11 @@ TEST_F(InstanceCacheTest, ANewInstanceIsFreshAndCopiesTheWholeActiveBlock) {
   // A time source away from staticZeroTime shows whether the copy reaches
   // the last field.
   static const double hostClock = 12.5;
-  currentFogParams = fogParamDefaults;
-  currentFogParams.contrast = 2.5f;
-  currentFogParams.timeSource = &hostClock;
-  activeFogParams = &currentFogParams;
+  fogParams_pointActiveAt(&currentFogParams);
+  FogTextureParams &working = *fogParams_writableActive();
+  working = fogParamDefaults;
+  working.contrast = 2.5f;
+  working.timeSource = &hostClock;
 
   TextureInstance *instance = instanceOf(textureInstance_create(9, 2, "Slate"));
   ASSERT_NE(instance, nullptr);
@@ -87,11 +88,11 @@ TEST_F(InstanceCacheTest, ANewInstanceIsFreshAndCopiesTheWholeActiveBlock) {
   for (const TransformSlot &slot : instance->transformSlots) EXPECT_EQ(slot.prepared, 0);
 
   // The copy is private: later changes of the working block do not reach it.
-  currentFogParams.contrast = 7.0f;
+  working.contrast = 7.0f;
   EXPECT_EQ(instance->params.contrast, 2.5f);
 
   // During a preview the active block is the defaults.
-  activeFogParams = &fogParamDefaults;
+  fogParams_pointActiveAt(&fogParamDefaults);
   FogTextureParams *preview = textureInstance_create(-1, 1, "");
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(fogParamsDifference(*preview, fogParamDefaults), "");

@@ -47,8 +47,7 @@ class ParameterTextTest : public ::testing::Test {
       xelStringList_free(dlmTextureParameters);
     }
     dlmTextureParameters = savedList_;
-    textureModuleDescription = savedDescription_;
-    activeFogParams = savedActive_;
+    textureModule_describe(savedDescription_, savedActive_);
     cadhost::reset();
   }
 
@@ -83,7 +82,7 @@ class ParameterTextTest : public ::testing::Test {
 
  private:
   TextureModuleDescription savedDescription_{};
-  FogTextureParams *savedActive_ = nullptr;
+  const FogTextureParams *savedActive_ = nullptr;
   XelStringList savedList_ = nullptr;
 };
 
@@ -110,7 +109,7 @@ TEST_F(ParameterTextTest, SetUpRecordsTheDescriptionAndSkipsTheListInDialogMode)
 }
 
 TEST_F(ParameterTextTest, DefaultListIsBuiltOnceFromTheDefaults) {
-  std::memset(&currentFogParams, 0x5A, sizeof currentFogParams);
+  std::memset(fogParams_writableActive(), 0x5A, sizeof(FogTextureParams));
   const int32_t listsBefore = cadhost::liveStringLists();
   buildDefaultParameterList();
   XelStringList first = dlmTextureParameters;
@@ -236,7 +235,7 @@ TEST_F(ParameterTextTest, MaterialTextOverlaysTheDefaults) {
        }},
   };
   for (const Case &c : cases) {
-    std::memset(&currentFogParams, 0x5A, sizeof currentFogParams);
+    std::memset(fogParams_writableActive(), 0x5A, sizeof(FogTextureParams));
     XelMaterial *m = material(c.members);
     parseMaterialParameters(m, 0);
     FogTextureParams expected = fogParamDefaults;
@@ -274,10 +273,10 @@ TEST_F(ParameterTextTest, MissingMapOrTextLeavesTheDefaults) {
   XelMaterial *materials[] = {cadhost::addMaterial(noUserData), cadhost::addMaterial(noMaps),
                               nullptr};
   for (XelMaterial *m : materials) {
-    std::memset(&currentFogParams, 0x5A, sizeof currentFogParams);
+    std::memset(fogParams_writableActive(), 0x5A, sizeof(FogTextureParams));
     parseMaterialParameters(m, 0);
     EXPECT_FOG_PARAMS_EQ(currentFogParams, fogParamDefaults);
-    std::memset(&currentFogParams, 0x5A, sizeof currentFogParams);
+    std::memset(fogParams_writableActive(), 0x5A, sizeof(FogTextureParams));
     parseMaterialParameters(m, 1);
     EXPECT_FOG_PARAMS_EQ(currentFogParams, fogParamDefaults);
   }
@@ -285,7 +284,7 @@ TEST_F(ParameterTextTest, MissingMapOrTextLeavesTheDefaults) {
 
 TEST_F(ParameterTextTest, ParseLeavesTheDefaultsBlockAloneWhileItIsActive) {
   // While a preview draws, the defaults are the active block.
-  activeFogParams = &fogParamDefaults;
+  fogParams_pointActiveAt(&fogParamDefaults);
   const FogTextureParams before = fogParamDefaults;
   parseMaterialParameters(material({"fog_contrast 2"}), 0);
   EXPECT_FOG_PARAMS_EQ(fogParamDefaults, before);

@@ -207,7 +207,9 @@ TEST_F(PreviewTest, TheHostCommandFollowsEveryPreviewInDialogMode) {
   for (int32_t dialogMode : {0, 3}) {
     SCOPED_TRACE(dialogMode);
     cadhost::reset();
-    textureModuleDescription.dialogMode = dialogMode;
+    TextureModuleDescription description = textureModuleDescription;
+    description.dialogMode = dialogMode;
+    textureModule_describe(description, activeFogParams);
     picture(2, 1);
     abortsAfter(0);
     picture(2, 1, nullptr, abortWhenBudgetSpent);

@@ -102,5 +102,8 @@ void clearQuestions();
 // Every message shown by hvis_ProcessErrorReport, in order.
 std::vector<std::string> errorLog();
 void clearErrorLog();
+// Error reports that host operations filled and that were neither shown nor
+// cleared since: what a plug-in dropped.
+std::size_t errorReportsPending();
 
 } // namespace viewerhost

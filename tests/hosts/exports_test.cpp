@@ -1,9 +1,12 @@
-// Each built library's dynamic symbol table holds exactly its entry points:
-// nothing missing for the host to find, nothing internal showing.
+// Each built library's dynamic symbol table holds exactly the entry points
+// its exports header declares: nothing missing for the host to find,
+// nothing internal showing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,34 +44,54 @@ std::set<std::string> definedDynamicSymbols(const std::string &path, std::string
   return names;
 }
 
-struct LibraryExports {
-  const char *what;
-  const char *path;
-  std::set<std::string> exports;
-};
+// The names an exports header declares with FOG_EXPORT (the first line of a
+// declaration names it), skipping the block the earlier build leaves out
+// when `earlier` is set. Read from the source, as the build reads it for the
+// linker's list.
+std::set<std::string> declaredExports(const std::string &header, bool earlier) {
+  std::set<std::string> names;
+  std::ifstream in(header);
+  EXPECT_TRUE(in) << header;
+  const std::regex declaration(R"(^FOG_EXPORT [^(;]*[ *&]([A-Za-z_][A-Za-z0-9_]*) *[(;])");
+  bool skipping = false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("#if !defined(FOG_EARLIER_BUILD)", 0) == 0) {
+      skipping = earlier;
+    } else if (line.rfind("#endif", 0) == 0) {
+      skipping = false;
+    } else if (std::smatch match; !skipping && std::regex_search(line, match, declaration)) {
+      names.insert(match[1]);
+    }
+  }
+  return names;
+}
 
-TEST(ExportsTest, EachLibraryExportsExactlyItsEntryPoints) {
-  const std::set<std::string> viewerEarlier = {
-      "fogvlLayerInterfaceInit", "fogvlLayerGetTypeName", "fogvlLayerGetInterfaceFileTypeDef",
-      "fogFileTitleIdentify",    "fogInstanceExtListGet", "fogvlLayerCreate",
-      "fogvlLayerOpen"};
-  std::set<std::string> viewer = viewerEarlier;
-  viewer.insert("FOGShowFogProperties");
-  const LibraryExports libraries[] = {
-      {"viewer plug-in", FOG_VIEWER_PLUGIN, viewer},
-      {"earlier viewer plug-in", FOG_VIEWER_EARLIER_PLUGIN, viewerEarlier},
-      {"texture module",
-       FOG_CAD_PLUGIN,
-       {"initialize", "dlmTextureCleanup", "dlmTextureProcedure", "dlmResetTransform",
-        "dlmTextureDisplay", "dlmProcInfo", "dlmTextureParameters"}},
+TEST(ExportsTest, EachLibraryExportsExactlyWhatItsHeaderDeclares) {
+  const std::string layerHeader = FOG_SOURCE_DIR "/layer/exports.h";
+  const std::string textureHeader = FOG_SOURCE_DIR "/texture/exports.h";
+  const struct {
+    const char *what;
+    const char *path;
+    std::set<std::string> exports;
+  } libraries[] = {
+      {"viewer plug-in", FOG_VIEWER_PLUGIN, declaredExports(layerHeader, false)},
+      {"earlier viewer plug-in", FOG_VIEWER_EARLIER_PLUGIN, declaredExports(layerHeader, true)},
+      {"texture module", FOG_CAD_PLUGIN, declaredExports(textureHeader, false)},
   };
-  for (const LibraryExports &library : libraries) {
+  for (const auto &library : libraries) {
     SCOPED_TRACE(std::string(library.what) + ": " + library.path);
+    EXPECT_FALSE(library.exports.empty());
     std::string failure;
     const std::set<std::string> symbols = definedDynamicSymbols(library.path, &failure);
     EXPECT_EQ(failure, "");
     EXPECT_EQ(symbols, library.exports);
   }
+  // The earlier build lacks exactly the one export it is known for.
+  std::set<std::string> missing;
+  for (const std::string &name : libraries[0].exports)
+    if (libraries[1].exports.count(name) == 0) missing.insert(name);
+  EXPECT_EQ(missing, std::set<std::string>{"FOGShowFogProperties"});
 }
 
 } // namespace

@@ -1,9 +1,17 @@
-// The parameter block's defaults and the parameter table.
+// The parameter block's defaults, and the parameter table as the parser and
+// the writer of parameter text use it: every parameter written from the
+// working block reads back into the same field.
 #include "fog_params.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+
+#include "cad_control.h"
+#include "cad_texture_fixture.h"
+#include "fog_params_compare.h"
+#include "parameter_text.h"
 
 namespace {
 
@@ -30,42 +38,65 @@ TEST(FogParamDefaults, HoldTheTunedValues) {
   EXPECT_EQ(*d.timeSource, 0.0);
 }
 
-TEST(FogParameterTable, TwelveRowsIntoTheWorkingBlockThenAZeroRow) {
-  struct Row {
-    const char *name;
-    const void *field;
-    int32_t type;
+class FogParameterTableTest : public CadTextureTest {};
+
+// A block whose every parameter differs from the defaults.
+FogTextureParams unusualBlock() {
+  FogTextureParams block = fogParamDefaults;
+  block.relativeCoords = 0;
+  block.driftSpeed = -1.25f;
+  block.swirlSpeed = 33.5f;
+  block.patternScaleZ = 2.75;
+  block.patternOffsetZ = -0.5;
+  std::memset(block.primaryColorName, 0, sizeof block.primaryColorName);
+  std::strcpy(block.primaryColorName, "Slate Grey");
+  block.primaryColor[0] = 0.25;
+  block.primaryColor[1] = 0.5;
+  block.primaryColor[2] = 0.75;
+  block.minimumDensity = 0.125f;
+  block.maximumDensity = 0.875f;
+  block.thickness = 1.5f;
+  block.contrast = 2.5f;
+  block.levelOfDetail = 4.5f;
+  return block;
+}
+
+// The defaults as their published text reads back: the colour's widened
+// floats are written with six decimals.
+FogTextureParams defaultsAsPublished() {
+  FogTextureParams block = fogParamDefaults;
+  block.primaryColor[1] = 0.9;
+  block.primaryColor[2] = 0.8;
+  return block;
+}
+
+TEST_F(FogParameterTableTest, EveryParameterWrittenReadsBackIntoItsField) {
+  const struct {
+    const char *what;
+    FogTextureParams block;
+    FogTextureParams readBack;
+  } cases[] = {
+      {"the defaults", fogParamDefaults, defaultsAsPublished()},
+      {"a block unlike them, exact in six decimals", unusualBlock(), unusualBlock()},
   };
-  FogTextureParams &c = currentFogParams;
-  const Row rows[FOG_PARAMETER_COUNT] = {
-      {"fog_relative_coords", &c.relativeCoords, PARAM_INT32},
-      {"fog_pattern_scale_z", &c.patternScaleZ, PARAM_DOUBLE},
-      {"fog_pattern_offset_z", &c.patternOffsetZ, PARAM_DOUBLE},
-      {"fog_primary_color_name", c.primaryColorName, PARAM_NAME20},
-      {"fog_primary_color", c.primaryColor, PARAM_DOUBLE3},
-      {"fog_minimum_density", &c.minimumDensity, PARAM_FLOAT},
-      {"fog_maximum_density", &c.maximumDensity, PARAM_FLOAT},
-      {"fog_drift_speed", &c.driftSpeed, PARAM_FLOAT},
-      {"fog_swirl_speed", &c.swirlSpeed, PARAM_FLOAT},
-      {"fog_thickness", &c.thickness, PARAM_FLOAT},
-      {"fog_contrast", &c.contrast, PARAM_FLOAT},
-      {"fog_level_of_detail", &c.levelOfDetail, PARAM_FLOAT},
-  };
-  for (int i = 0; i < FOG_PARAMETER_COUNT; ++i) {
-    const ParameterDescriptor &d = fogParameterTable[i];
-    ASSERT_NE(d.name, nullptr) << "row " << i;
-    EXPECT_STREQ(d.name, rows[i].name);
-    EXPECT_EQ(d.value, rows[i].field) << rows[i].name;
-    EXPECT_EQ(d.type, rows[i].type) << rows[i].name;
-    EXPECT_EQ(d.size, 0) << rows[i].name;
-    EXPECT_EQ(d.count, nullptr) << rows[i].name;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    FogTextureParams &working = *fogParams_writableActive();
+    ASSERT_EQ(&working, &currentFogParams);
+    working = c.block;
+    XelStringList list = cadhost::makeStringList({});
+    ASSERT_TRUE(appendParameterLines(list, fogParameterTable));
+    EXPECT_EQ(cadhost::stringListMembers(list).size(), std::size_t(FOG_PARAMETER_COUNT));
+
+    // A field no row reaches, or two rows sharing one, would keep the poison.
+    std::memset(&working, 0x5A, sizeof working);
+    parseParameterList(list, fogParameterTable);
+    working.useUV = c.block.useUV;
+    working.animated = c.block.animated;
+    working.timeSource = c.block.timeSource;
+    EXPECT_FOG_PARAMS_EQ(currentFogParams, c.readBack);
+    xelStringList_free(list);
   }
-  const ParameterDescriptor &end = fogParameterTable[FOG_PARAMETER_COUNT];
-  EXPECT_EQ(end.name, nullptr);
-  EXPECT_EQ(end.value, nullptr);
-  EXPECT_EQ(end.type, 0);
-  EXPECT_EQ(end.size, 0);
-  EXPECT_EQ(end.count, nullptr);
 }
 
 } // namespace

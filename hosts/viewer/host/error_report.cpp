@@ -6,6 +6,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "viewer_control.h"
+
 namespace viewerhost {
 
 namespace {
@@ -28,6 +30,10 @@ void setError(ErrorReport *report, const std::string &message) {
   ErrorRecord *handle = record.get();
   liveRecords().emplace(handle, std::move(record));
   *report = handle;
+}
+
+std::size_t errorReportsPending() {
+  return liveRecords().size();
 }
 
 std::string errorMessage(ErrorReport report) {

@@ -156,12 +156,7 @@ TEST_F(FogDrawRender, FromOutsideEachPixelOfTheRectangleBlendsEveryPlane) {
     scene.dx = c.dx;
     scene.dy = c.dy;
     DrawTestLayer layer(scene, 0, 140);
-    layer.fog.xMin = -20;
-    layer.fog.yMin = -20;
-    layer.fog.xMax = 20;
-    layer.fog.yMax = 20;
-    layer.fog.planeCount = c.planeCount;
-    layer.fog.density = c.density;
+    layer.coverSquare(20, c.planeCount, c.density);
     layer.fog.red = c.colour[0];
     layer.fog.green = c.colour[1];
     layer.fog.blue = c.colour[2];
@@ -221,12 +216,7 @@ TEST_F(FogDrawRender, FromInsideTheTintCoversOnlyPixelsNoPlaneMarked) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     DrawTestLayer layer(scene, 10, 20);
-    layer.fog.xMin = -20;
-    layer.fog.yMin = -20;
-    layer.fog.xMax = 20;
-    layer.fog.yMax = 20;
-    layer.fog.planeCount = c.planeCount;
-    layer.fog.density = c.density;
+    layer.coverSquare(20, c.planeCount, c.density);
 
     clearFrame();
     topDownView(15, 0.5, 7);

@@ -129,12 +129,7 @@ class FogViews : public ::testing::Test {
     drawTerrain();
     if (withFog) {
       DrawTestLayer layer(scene, 0, 25);
-      layer.fog.xMin = -kExtent;
-      layer.fog.yMin = -kExtent;
-      layer.fog.xMax = kExtent;
-      layer.fog.yMax = kExtent;
-      layer.fog.density = kDensity;
-      layer.fog.planeCount = planeCount;
+      layer.coverSquare(kExtent, planeCount, kDensity);
       layer.fog.red = kFog[0];
       layer.fog.green = kFog[1];
       layer.fog.blue = kFog[2];

@@ -60,37 +60,42 @@ class LayerMethodsTest : public ViewerSceneTest {
   TempDir dir;
 };
 
-TEST_F(LayerMethodsTest, SlotsAreTheMistFunctionsAndTheHostKeepsItsOwn) {
-  FeatureLayer *layer = create({"valley.fog"});
+// The slots the other tests here and elsewhere do not reach through the
+// table: each called as the viewer calls it, and the host's own slots left
+// as the viewer filled them.
+TEST_F(LayerMethodsTest, SlotsReachedThroughTheTableDoTheirJobs) {
+  const std::string path = dir.file("valley.fog");
+  FeatureLayer *layer = create({path.c_str()});
   FeatureLayer *plain = scape_FeatureLayerCreate();
   ASSERT_NE(plain, nullptr);
   const FeatureLayerMethods &m = *layer->methods;
   const FeatureLayerMethods &host = *plain->methods;
 
-  EXPECT_EQ(m.close, &fogLayer_close);
-  EXPECT_EQ(m.draw, &fogLayer_draw);
-  EXPECT_EQ(m.extListGetA, &fogInstanceExtListGet);
-  EXPECT_EQ(m.extListGetB, &fogInstanceExtListGet);
-  EXPECT_EQ(m.fileNameGet, &fogLayer_fileNameGet);
-  EXPECT_EQ(m.typeNameGet, &fogvlLayerGetTypeName);
-  EXPECT_EQ(m.save, &fogFile_save);
-  EXPECT_EQ(m.stackIconGet, &fogLayer_stackIconGet);
-  EXPECT_EQ(m.scriptCommandWrite, &fogLayer_scriptCommandWrite);
-  EXPECT_EQ(m.labelGet, &fogLayer_labelGet);
-  EXPECT_EQ(m.menuGet, &fogLayer_menuGet);
-  EXPECT_EQ(m.popupGet, &fogLayer_popupGet);
-  EXPECT_EQ(m.secondDraw, &fogLayer_secondDraw);
+  EXPECT_STREQ(m.typeNameGet(), "Mist");
+  EXPECT_EQ(m.typeNameGet(), fogvlLayerGetTypeName());
+  EXPECT_EQ(m.extListGetA(), nullptr);
+  EXPECT_EQ(m.extListGetB(), nullptr);
   EXPECT_EQ(m.reserved14, nullptr);
-  EXPECT_EQ(m.attributesSet, &fogLayer_attributesSet);
-  EXPECT_EQ(m.attributesGet, &fogLayer_attributesGet);
+
+  // What attributesSet stores, attributesGet and the save slot hand out.
+  m.attributesSet(layer, nullptr, FOG_ATTRIBUTE_DENSITY, 0.25, FOG_ATTRIBUTE_PLANE_COUNT, 9,
+                  FOG_ATTRIBUTE_END);
+  double density = 0.0;
+  int32_t planes = 0;
+  EXPECT_EQ(m.attributesGet(layer, nullptr, FOG_ATTRIBUTE_DENSITY, &density,
+                            FOG_ATTRIBUTE_PLANE_COUNT, &planes, FOG_ATTRIBUTE_END),
+            0);
+  EXPECT_EQ(density, 0.25);
+  EXPECT_EQ(planes, 9);
+  EXPECT_EQ(m.save(layer), 0);
+  const std::string saved = TempDir::read(path);
+  EXPECT_NE(saved.find("0.250000\n9.000000\n"), std::string::npos) << saved;
+
   EXPECT_EQ(m.hostSelect, host.hostSelect);
   EXPECT_EQ(m.hostBoundsGet, host.hostBoundsGet);
   EXPECT_EQ(m.hostRefresh, host.hostRefresh);
   EXPECT_EQ(m.hostTimeStep, host.hostTimeStep);
   EXPECT_EQ(m.hostPick, host.hostPick);
-
-  EXPECT_STREQ(m.typeNameGet(), "Mist");
-  EXPECT_EQ(m.extListGetA(), nullptr);
   scape_FeatureLayerFree(plain);
   EXPECT_EQ(close(layer), 0);
   EXPECT_EQ(blocksLeft(), 0);

@@ -83,6 +83,17 @@ struct DrawTestLayer {
   DrawTestLayer(const DrawTestLayer &) = delete;
   DrawTestLayer &operator=(const DrawTestLayer &) = delete;
 
+  // The fog over the square -half..half in x and y, with this many planes of
+  // this density.
+  void coverSquare(double half, double planeCount, double density) {
+    fog.xMin = -half;
+    fog.yMin = -half;
+    fog.xMax = half;
+    fog.yMax = half;
+    fog.planeCount = planeCount;
+    fog.density = density;
+  }
+
   // Runs the layer's draw slot as the host would, with an eye at `eye`.
   int32_t draw(double eye) {
     const ViewPoint viewPoint{0.0, 0.0, eye};

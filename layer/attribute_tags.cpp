@@ -4,8 +4,8 @@
 
 #include <cstdarg>
 
-#include "fog_draw.h"
 #include "entry_guard.h"
+#include "fog_draw.h"
 #include "fog_layer.h"
 
 namespace {
@@ -54,7 +54,8 @@ void deliver(T *target, T value) {
 void getValues(FogLayer &fog, const TagRow &row, va_list &arguments) {
   switch (row.values) {
     case TagValues::One:
-      deliver(va_arg(arguments, double *), fog.*row.fields[0]); // NOLINT(clang-analyzer-valist.Uninitialized)
+      deliver(va_arg(arguments, double *),
+              fog.*row.fields[0]); // NOLINT(clang-analyzer-valist.Uninitialized)
       break;
     case TagValues::PlaneCount:
       deliver(va_arg(arguments, int32_t *), fogLayer_truncatePlaneCount(fog.planeCount));

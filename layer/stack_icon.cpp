@@ -104,8 +104,7 @@ void drawIcon(FeatureLayer *layer, FogLayer *fog, UikCanvas *canvas, int32_t wid
   uik_CanvasContextSetColorMethod(context, kColorMethodDefault, local);
 
   if (bitmap != nullptr) {
-    uik_CanvasCopyArea(context, bitmap, 0, 0, bitmapWidth, bitmapHeight, kBitmapX, kBitmapY,
-                       local);
+    uik_CanvasCopyArea(context, bitmap, 0, 0, bitmapWidth, bitmapHeight, kBitmapX, kBitmapY, local);
     uik_CanvasDelete(bitmap, local);
   }
 

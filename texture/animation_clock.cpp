@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int32_t NOTICE_SLOT = 1;
-constexpr int32_t MAP_ADDRESSED_BY_UV = 0;
+constexpr int32_t kNoticeSlot = 1;
+constexpr int32_t kMapAddressedByUV = 0;
 
 // A value that is not a number counts as no motion.
 bool moves(float speed) {
@@ -51,15 +51,15 @@ void animationClock_bind(XelMaterial *material, FogTextureParams *params) {
   const double *clock = params->animated ? hostClock() : nullptr;
   if (clock) {
     params->timeSource = clock;
-    dlmSystem_setFunction(NOTICE_SLOT, hostHandle, animationClock_release);
+    dlmSystem_setFunction(kNoticeSlot, hostHandle, animationClock_release);
   } else {
     params->timeSource = &staticZeroTime;
-    if (!anyInstanceReadsHostClock()) dlmSystem_setFunction(NOTICE_SLOT, hostHandle, nullptr);
+    if (!anyInstanceReadsHostClock()) dlmSystem_setFunction(kNoticeSlot, hostHandle, nullptr);
   }
 
   // Map 1 decides u,v addressing, even for a block read from map 2.
   if (XelMap *map1 = material ? xelMaterial_getMap(material, 1, 0) : nullptr)
-    params->useUV = map1->mode == MAP_ADDRESSED_BY_UV ? 1 : 0;
+    params->useUV = map1->mode == kMapAddressedByUV ? 1 : 0;
 }
 
 bool animationClock_bindLate(FogTextureParams *params) {
@@ -67,7 +67,7 @@ bool animationClock_bindLate(FogTextureParams *params) {
   const double *clock = hostClock();
   if (!clock) return false;
   params->timeSource = clock;
-  dlmSystem_setFunction(NOTICE_SLOT, hostHandle, animationClock_release);
+  dlmSystem_setFunction(kNoticeSlot, hostHandle, animationClock_release);
   return true;
 }
 

@@ -78,10 +78,9 @@ void textureModule_setUp(uint32_t paramBlockSize, const FogTextureParams *defaul
                          double previewExtentU, double previewExtentV, int32_t dialogMode,
                          const char *textureName) noexcept {
   const TextureModuleDescription recorded = {
-      paramBlockSize,      defaultParams,     scaleZParam,
-      offsetZParam,        relativeCoordsParam, defaultImageWidth,
-      defaultImageHeight,  float(previewExtentU), float(previewExtentV),
-      dialogMode,          textureName,
+      paramBlockSize,        defaultParams,     scaleZParam,        offsetZParam,
+      relativeCoordsParam,   defaultImageWidth, defaultImageHeight, float(previewExtentU),
+      float(previewExtentV), dialogMode,        textureName,
   };
   textureModule_describe(recorded, activeParams);
   if (dialogMode == 0) {

@@ -75,12 +75,12 @@ struct TextureModuleDescription {
   const double *scaleZParam;             // patternScaleZ of currentFogParams
   const double *offsetZParam;            // patternOffsetZ of currentFogParams
   const int32_t *relativeCoordsParam;    // relativeCoords of currentFogParams
-  int32_t defaultImageWidth;       // preview width; screen width when the host gives none
-  int32_t defaultImageHeight;      // the same for the height
-  float previewExtentU;            // range of u the preview covers
-  float previewExtentV;            // range of v the preview covers
-  int32_t dialogMode;              // argument of the first dlmTextureCleanup
-  const char *textureName;         // "fog"
+  int32_t defaultImageWidth;             // preview width; screen width when the host gives none
+  int32_t defaultImageHeight;            // the same for the height
+  float previewExtentU;                  // range of u the preview covers
+  float previewExtentV;                  // range of v the preview covers
+  int32_t dialogMode;                    // argument of the first dlmTextureCleanup
+  const char *textureName;               // "fog"
 };
 
 // ---- Module-wide state. fog_params.cpp owns it and is its only writer;

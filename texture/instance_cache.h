@@ -74,4 +74,3 @@ void textureInstance_releaseAll();
 // restores calloc.
 using TextureInstanceAllocator = void *(*)(size_t count, size_t size);
 void textureInstance_setAllocator(TextureInstanceAllocator allocator);
-

@@ -17,8 +17,7 @@
 // Noise3Lattice and the fractalSum that takes one are the plain recursive
 // evaluation, kept as the reference that the module's fast paths
 // (noise3_cache.h, noise3_lanes.h) are tested and timed against.
-#ifndef FOG_TEXTURE_NOISE3_H
-#define FOG_TEXTURE_NOISE3_H
+#pragma once
 
 #include <array>
 #include <cstdint>
@@ -102,5 +101,3 @@ double fractalSum(Noise3Lattice &lattice, const float point[3], double levelOfDe
 // fractalSum through the module-wide cache (noise3_cache.cpp), with the
 // octaves evaluated side by side.
 double fractalSum(const float point[3], double levelOfDetail) noexcept;
-
-#endif

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr int32_t HOST_ACTIVE_POINT = 54;
-constexpr int32_t MAP_MODE_SUB_UNITS = 2;
-constexpr int32_t LAST_VIEW_NUMBER = 7;
+constexpr int32_t kHostActivePoint = 54;
+constexpr int32_t kMapModeSubUnits = 2;
+constexpr int32_t kLastViewNumber = 7;
 
 // Reads a symbol the host publishes; false when it does not.
 bool hostSymbol(const char *symbol, XelExpressionValue *value) {
@@ -67,14 +67,14 @@ void setUpViewTransform(const TextureSample *sample) {
   }
   // A view number with no slot is handled as no window at all, so that
   // nothing reads or writes outside the nine slots.
-  if (sample->windowId == 0 || viewNumber < 0 || viewNumber > LAST_VIEW_NUMBER) {
+  if (sample->windowId == 0 || viewNumber < 0 || viewNumber > kLastViewNumber) {
     viewNumber = -1;
     for (double &c : origin) c = 0.0;
     xelRMatrix_getIdentity(rotation);
   }
 
   XelModelRef model = xelModelRef_getActive();
-  double unitsPerPatternUnit = instance->mapMode == MAP_MODE_SUB_UNITS
+  double unitsPerPatternUnit = instance->mapMode == kMapModeSubUnits
                                    ? xelModelRef_getUorPerSub(model)
                                    : xelModelRef_getUorPerMaster(model);
   double k = 1.0 / unitsPerPatternUnit;
@@ -117,7 +117,7 @@ void setUpViewTransform(const TextureSample *sample) {
   setTranslation(slot, instance, origin, k);
 
   for (double &c : slot->hostOrigin) c = 0.0;
-  xelParams_getActive(slot->hostOrigin, HOST_ACTIVE_POINT);
+  xelParams_getActive(slot->hostOrigin, kHostActivePoint);
   for (double &c : slot->hostOrigin) c = c * k;
 
   memcpy(slot->rotation, rotation, sizeof slot->rotation);
@@ -159,9 +159,10 @@ void transformSamplePoint(float point[3], const TextureSample *sample) {
       e[j] = (double(sample->screenPoint[j]) - slot->screenCenter[j]) * slot->screenScale[j] * w;
     if (sample->flags & SAMPLE_PERSPECTIVE) {
       const float *m = slot->screenToView;
-      for (int j = 0; j < 3; ++j)
+      for (int j = 0; j < 3; ++j) {
         p[j] = e[0] * double(m[0 * 4 + j]) + e[1] * double(m[1 * 4 + j]) +
                e[2] * double(m[2 * 4 + j]) + w * double(m[3 * 4 + j]);
+      }
     } else {
       for (int j = 0; j < 3; ++j) p[j] = e[j];
     }
@@ -174,9 +175,10 @@ void transformSamplePoint(float point[3], const TextureSample *sample) {
   }
 
   const double *r = slot->rotation;
-  for (int j = 0; j < 3; ++j)
+  for (int j = 0; j < 3; ++j) {
     point[j] = static_cast<float>(p[0] * r[0 * 3 + j] + p[1] * r[1 * 3 + j] + p[2] * r[2 * 3 + j] +
                                   slot->translation[j]);
+  }
   if (instance->relativeCoords) {
     point[0] = static_cast<float>(double(point[0]) - double(sample->relativeOrigin[0]));
     point[1] = static_cast<float>(double(point[1]) - double(sample->relativeOrigin[1]));

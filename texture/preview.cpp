@@ -19,20 +19,21 @@
 
 namespace {
 
-constexpr int32_t PREVIEW_MATERIAL_ID = -1;
-constexpr int32_t PREVIEW_MAP_NUMBER = 1;
-constexpr int32_t COMMAND_QUEUE = 0;
-constexpr int32_t COMMAND_FLAGS = 1;
+constexpr int32_t kPreviewMaterialId = -1;
+constexpr int32_t kPreviewMapNumber = 1;
+constexpr int32_t kCommandQueue = 0;
+constexpr int32_t kCommandFlags = 1;
 
 FogTextureParams *previewInstance() {
-  FogTextureParams *params = textureInstance_find(PREVIEW_MATERIAL_ID, PREVIEW_MAP_NUMBER);
-  return params ? params : textureInstance_create(PREVIEW_MATERIAL_ID, PREVIEW_MAP_NUMBER, "");
+  FogTextureParams *params = textureInstance_find(kPreviewMaterialId, kPreviewMapNumber);
+  return params ? params : textureInstance_create(kPreviewMaterialId, kPreviewMapNumber, "");
 }
 
 void tellHostPictureEnded() {
-  if (textureModuleDescription.dialogMode != 0)
-    xelDialog_cmdNumberQueue(COMMAND_QUEUE, XEL_CMD_TEXTURE_PREVIEW_DONE,
-                             textureModuleDescription.textureName, COMMAND_FLAGS);
+  if (textureModuleDescription.dialogMode != 0) {
+    xelDialog_cmdNumberQueue(kCommandQueue, XEL_CMD_TEXTURE_PREVIEW_DONE,
+                             textureModuleDescription.textureName, kCommandFlags);
+  }
 }
 
 bool batchedPreview = true;
@@ -47,7 +48,7 @@ int32_t drawPicturePerPixel(uint8_t *image, int32_t width, int32_t height,
   TextureSample sample{};
   sample.flags = SAMPLE_UV;
   sample.windowId = 0;
-  sample.materialId = PREVIEW_MATERIAL_ID;
+  sample.materialId = kPreviewMaterialId;
 
   const size_t rowBytes = 3 * size_t(width);
   const float stepU = static_cast<float>(double(textureModuleDescription.previewExtentU) / width);
@@ -84,7 +85,7 @@ int32_t drawPictureBatched(uint8_t *image, int32_t width, int32_t height,
   TextureSample sample{};
   sample.flags = SAMPLE_UV;
   sample.windowId = 0;
-  sample.materialId = PREVIEW_MATERIAL_ID;
+  sample.materialId = kPreviewMaterialId;
 
   const size_t rowBytes = 3 * size_t(width);
   const float stepU = static_cast<float>(double(textureModuleDescription.previewExtentU) / width);

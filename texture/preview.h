@@ -22,4 +22,3 @@ void previewSetBatched(bool batched);
 // A colour component as a byte: 255 above 255, 0 below 0 or for a value that
 // is not a number, else the value truncated toward zero.
 uint8_t previewByte(float component);
-

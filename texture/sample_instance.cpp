@@ -15,7 +15,7 @@ namespace {
 
 XelMaterial *fallbackMaterial = nullptr;
 
-constexpr int32_t MAP_FOR_PATTERN = -1; // the map the renderer takes the pattern from
+constexpr int32_t kMapForPattern = -1; // the map the renderer takes the pattern from
 
 int32_t mapNumberOf(const TextureSample *sample) {
   return (sample->flags & SAMPLE_SECOND_MAP) ? 2 : 1;
@@ -54,7 +54,7 @@ const char *nameOf(const XelMaterial *material) {
 void completeInstance(TextureInstance *instance, XelMaterial *material) {
   const TextureModuleDescription &module = textureModuleDescription;
   instance->relativeCoords = module.relativeCoordsParam ? *module.relativeCoordsParam : 1;
-  XelMap *map = material ? xelMaterial_getMap(material, MAP_FOR_PATTERN, 0) : nullptr;
+  XelMap *map = material ? xelMaterial_getMap(material, kMapForPattern, 0) : nullptr;
   if (!map) return;
   instance->patternScale[0] = map->patternScale[0];
   instance->patternScale[1] = map->patternScale[1];

@@ -11,6 +11,7 @@
 #include "canvas_control.h"
 #include "entry_points.h"
 #include "fog_layer.h"
+#include "script_function_lookup.h"
 #include "script_functions.h"
 #include "temp_dir.h"
 #include "ui_control.h"
@@ -18,13 +19,6 @@
 #include "viewer_scene_fixture.h"
 
 namespace {
-
-ScriptFunction scriptFunction(const char *name) {
-  for (const ScriptFunctionEntry *entry = scriptFunctionTable; entry->name != nullptr; ++entry) {
-    if (std::strcmp(entry->name, name) == 0) return entry->function;
-  }
-  return nullptr;
-}
 
 HstrStringList *callScript(const char *name, void *context, std::vector<const char *> strings,
                            ErrorReport *error) {
@@ -72,9 +66,10 @@ class ErrorReportsTest : public ViewerSceneTest {
   // The UI script parsed again from a file holding only the stack popup:
   // no frame and no menu to be found.
   void parsePopupOnlyScript() {
-    dir.write("vlfog.uis", "popup vlfog_stacker_popup \"Mist\"\n"
-                           "  item \"Delete\" calls deletelayer\n"
-                           "end\n");
+    dir.write("vlfog.uis",
+              "popup vlfog_stacker_popup \"Mist\"\n"
+              "  item \"Delete\" calls deletelayer\n"
+              "end\n");
     viewerhost::setResourceSearchPath({dir.path().string()});
     fogLayer_resetScript(nullptr);
     ASSERT_NE(fogvlLayerInterfaceInit(), nullptr);

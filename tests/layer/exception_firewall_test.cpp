@@ -11,6 +11,7 @@
 
 #include "entry_points.h"
 #include "fog_layer.h"
+#include "script_function_lookup.h"
 #include "script_functions.h"
 #include "ui_control.h"
 #include "viewer_control.h"
@@ -39,13 +40,6 @@ const LayerContextOps kThrowingContextOps = {
       outOfMemory();
     },
 };
-
-ScriptFunction scriptFunction(const char *name) {
-  for (const ScriptFunctionEntry *entry = scriptFunctionTable; entry->name != nullptr; ++entry) {
-    if (std::strcmp(entry->name, name) == 0) return entry->function;
-  }
-  return nullptr;
-}
 
 class ExceptionFirewallTest : public ViewerSceneTest {
  protected:
@@ -92,9 +86,8 @@ TEST_F(ExceptionFirewallTest, AThrowingHostCallbackGivesTheEntrysFailureResult) 
       {"fogsetfogproperties",
        [this](FeatureLayer *layer) {
          const char *strings[] = {"0.2", "9", "60", "10", "0.5", "0.5", "0.5", "1"};
-         return scriptFunction("fogsetfogproperties")(nullptr, layer, 8,
-                                                      const_cast<char **>(strings),
-                                                      nullptr) == nullptr;
+         return scriptFunction("fogsetfogproperties")(
+                    nullptr, layer, 8, const_cast<char **>(strings), nullptr) == nullptr;
        }},
       {"fogshowfogproperties",
        [this](FeatureLayer *) {

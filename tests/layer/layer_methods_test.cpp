@@ -14,6 +14,7 @@
 #include "fog_file.h"
 #include "fog_layer.h"
 #include "layer_create.h"
+#include "script_function_lookup.h"
 #include "script_functions.h"
 #include "stack_icon.h"
 #include "temp_dir.h"
@@ -22,13 +23,6 @@
 #include "viewer_scene_fixture.h"
 
 namespace {
-
-ScriptFunction scriptFunction(const char *name) {
-  for (const ScriptFunctionEntry *entry = scriptFunctionTable; entry->name != nullptr; ++entry) {
-    if (std::strcmp(entry->name, name) == 0) return entry->function;
-  }
-  return nullptr;
-}
 
 class LayerMethodsTest : public ViewerSceneTest {
  protected:

@@ -6,8 +6,7 @@
 // (the link wraps malloc, calloc and realloc), so every allocation of the
 // executable, and every operator new of the libraries it loads, passes
 // through these hooks.
-#ifndef FOG_TESTS_ALLOCATION_HOOKS_H
-#define FOG_TESTS_ALLOCATION_HOOKS_H
+#pragma once
 
 #include <cstddef>
 
@@ -34,5 +33,3 @@ class AllocationRefusal {
   AllocationRefusal(const AllocationRefusal &) = delete;
   AllocationRefusal &operator=(const AllocationRefusal &) = delete;
 };
-
-#endif

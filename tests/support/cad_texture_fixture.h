@@ -5,8 +5,7 @@
 // Every test starts with the host reset, the module set up and its caches
 // empty, and ends with the caches released, the allocator restored and the
 // host reset again, so no instance or material outlives its test.
-#ifndef FOG_TESTS_CAD_TEXTURE_FIXTURE_H
-#define FOG_TESTS_CAD_TEXTURE_FIXTURE_H
+#pragma once
 
 #include <gtest/gtest.h>
 
@@ -83,5 +82,3 @@ class CadTextureTest : public ::testing::Test {
 inline void *failingAllocator(size_t, size_t) {
   return nullptr;
 }
-
-#endif

@@ -1,8 +1,7 @@
 // fog_params_compare.h - field-by-field comparison of two FogTextureParams
 // blocks for texture tests (padding bytes are not compared; reals by bit
 // pattern, so NaNs compare too).
-#ifndef FOG_TESTS_FOG_PARAMS_COMPARE_H
-#define FOG_TESTS_FOG_PARAMS_COMPARE_H
+#pragma once
 
 #include <gtest/gtest.h>
 
@@ -46,5 +45,3 @@ inline std::string fogParamsDifference(const FogTextureParams &actual,
 
 #define EXPECT_FOG_PARAMS_EQ(actual, expected) \
   EXPECT_EQ(fogParamsDifference((actual), (expected)), "") << "fields that differ"
-
-#endif

@@ -72,10 +72,11 @@ int32_t dlmSystem_setFunction(int32_t slot, int32_t moduleHandle, DlmNoticeFunct
   auto &notices = state().notices;
   for (auto r = notices.begin(); r != notices.end(); ++r) {
     if (r->moduleHandle != moduleHandle) continue;
-    if (function == nullptr)
+    if (function == nullptr) {
       notices.erase(r);
-    else
+    } else {
       r->function = function;
+    }
     return 0;
   }
   if (function == nullptr) return 0;

@@ -73,10 +73,11 @@ XelMaterial *add(Table &table, const MaterialSpec &spec) {
   XelMaterial *record = &material->record;
   const auto same = std::find_if(table.begin(), table.end(),
                                  [&](const auto &m) { return m->record.id == spec.id; });
-  if (same != table.end())
+  if (same != table.end()) {
     *same = std::move(material);
-  else
+  } else {
     table.push_back(std::move(material));
+  }
   return record;
 }
 

@@ -16,7 +16,7 @@ constexpr int32_t kDemoFrameWidth = 160;
 constexpr int32_t kDemoFrameHeight = 120;
 
 std::string writeMaterial(const GlobalOptions &global, const char *name, const char *text) {
-  const std::string path = outputPath(global, "", name);
+  std::string path = outputPath(global, "", name);
   if (path.empty()) return {};
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;

@@ -59,10 +59,11 @@ std::optional<Rgb> parseHex(const std::string &text) {
       if (d < 0) return std::nullopt;
       value = value * 16 + static_cast<unsigned>(d);
     }
-    if (each == 1)
+    if (each == 1) {
       value *= 17;
-    else
+    } else {
       value >>= 4 * (each - 2);
+    }
     channel[c] = static_cast<uint8_t>(value);
   }
   return Rgb{channel[0], channel[1], channel[2]};

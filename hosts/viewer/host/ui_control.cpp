@@ -48,10 +48,11 @@ std::string findResource(const std::string &fileName) {
 }
 
 UikPart *findDisplayedFrame(const std::string &name, const void *context) {
-  for (UikPart *part : ui::liveParts())
+  for (UikPart *part : ui::liveParts()) {
     if (part->kind == UikPart::Kind::Frame && part->displayed && part->name == name &&
         (context == nullptr || part->context == context))
       return part;
+  }
   return nullptr;
 }
 
@@ -77,18 +78,21 @@ std::string frameTitle(const UikPart *frame) {
 
 std::vector<FieldView> frameFields(const UikPart *frame) {
   std::vector<FieldView> fields;
-  if (const UikPart *live = liveFrame(frame))
-    for (const auto &child : live->children)
+  if (const UikPart *live = liveFrame(frame)) {
+    for (const auto &child : live->children) {
       if (child->kind == UikPart::Kind::Field)
         fields.push_back({child->name, child->label, child->text});
+    }
+  }
   return fields;
 }
 
 std::vector<ButtonView> frameButtons(const UikPart *frame) {
   std::vector<ButtonView> buttons;
-  if (const UikPart *live = liveFrame(frame))
+  if (const UikPart *live = liveFrame(frame)) {
     for (const auto &child : live->children)
       if (child->kind == UikPart::Kind::Button) buttons.push_back({child->name, child->label});
+  }
   return buttons;
 }
 

@@ -8,9 +8,10 @@ namespace viewerhost {
 std::vector<UikPart *> displayedFramesFor(const void *context) {
   std::vector<UikPart *> frames;
   if (context == nullptr) return frames;
-  for (UikPart *part : ui::liveParts())
+  for (UikPart *part : ui::liveParts()) {
     if (part->kind == UikPart::Kind::Frame && part->displayed && part->context == context)
       frames.push_back(part);
+  }
   return frames;
 }
 

@@ -58,9 +58,10 @@ std::string entryText(const HstrStringList *list, int index) {
 // script function may do anything, including freeing the frame.
 void fillFields(UikPart *frame) {
   std::vector<std::string> getters;
-  for (const auto &child : frame->children)
+  for (const auto &child : frame->children) {
     if (child->kind == UikPart::Kind::Field && !child->function.empty())
       getters.push_back(child->function);
+  }
 
   void *context = frame->context;
   std::map<std::string, HstrStringList *> lists;
@@ -71,9 +72,10 @@ void fillFields(UikPart *frame) {
   }
 
   if (isLivePart(frame)) {
-    for (auto &child : frame->children)
+    for (auto &child : frame->children) {
       if (child->kind == UikPart::Kind::Field && !child->function.empty())
         child->text = entryText(lists[child->function], child->valueIndex);
+    }
   }
   for (auto &entry : lists)
     if (entry.second != nullptr) hstr_StringListFree(entry.second);

@@ -105,10 +105,12 @@ class Parser {
     const Token keyword = take();
     auto part = newPart(kind, script_.parent, keyword.line);
     const Token name = expect(Token::Kind::Word, std::string("the name of the ") + what);
-    for (const auto &other : script_.parts)
-      if (other->name == name.text)
+    for (const auto &other : script_.parts) {
+      if (other->name == name.text) {
         fail(name.line, "a part name not used before (line " + std::to_string(other->line) + ")",
              "\"" + name.text + "\"");
+      }
+    }
     part->name = name.text;
     part->label =
         expect(Token::Kind::String, std::string("the title of the ") + what + " in quotes").text;
@@ -133,10 +135,12 @@ class Parser {
     // Buttons may name fields defined after them; check once the frame is whole.
     for (const auto &child : frame->children) {
       if (child->kind != UikPart::Kind::Button) continue;
-      for (const auto &argument : child->arguments)
-        if (viewerhost::ui::childNamed(frame.get(), UikPart::Kind::Field, argument) == nullptr)
+      for (const auto &argument : child->arguments) {
+        if (viewerhost::ui::childNamed(frame.get(), UikPart::Kind::Field, argument) == nullptr) {
           fail(child->line, "the name of a field of frame \"" + frame->name + "\"",
                "\"" + argument + "\"");
+        }
+      }
     }
     script_.parts.push_back(std::move(frame));
   }
@@ -144,12 +148,14 @@ class Parser {
   // A field or button name, unique among the frame's fields and buttons.
   std::string memberName(const UikPart &frame, const char *what) {
     const Token name = expect(Token::Kind::Word, std::string("the name of the ") + what);
-    for (const auto &other : frame.children)
-      if (other->name == name.text)
+    for (const auto &other : frame.children) {
+      if (other->name == name.text) {
         fail(name.line,
              "a name not used before in frame \"" + frame.name + "\" (line " +
                  std::to_string(other->line) + ")",
              "\"" + name.text + "\"");
+      }
+    }
     return name.text;
   }
 
@@ -206,12 +212,14 @@ class Parser {
     const Token keyword = take();
     auto item = newPart(UikPart::Kind::Item, &list, keyword.line);
     const Token label = expect(Token::Kind::String, "the item's label in quotes");
-    for (const auto &other : list.children)
-      if (other->label == label.text)
+    for (const auto &other : list.children) {
+      if (other->label == label.text) {
         fail(label.line,
              "a label not used before in \"" + list.name + "\" (line " +
                  std::to_string(other->line) + ")",
              "\"" + label.text + "\"");
+      }
+    }
     item->name = label.text;
     item->label = label.text;
     expectKeyword("calls");

@@ -126,7 +126,7 @@ int run(const Options &options) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv) try {
   Options options;
   CLI::App app{
       "fogviewer - the stand-in scene viewer. It loads the Mist layer plug-in "
@@ -157,10 +157,8 @@ int main(int argc, char **argv) {
                          "given and standard input is one; otherwise they are answered no.\n\n") +
              fogviewer::kCommandHelp);
   CLI11_PARSE(app, argc, argv);
-  try {
-    return run(options);
-  } catch (const std::exception &e) {
-    std::fprintf(stderr, "fogviewer: internal error: %s\n", e.what());
-    return 1;
-  }
+  return run(options);
+} catch (const std::exception &e) {
+  std::fprintf(stderr, "fogviewer: internal error: %s\n", e.what());
+  return 1;
 }

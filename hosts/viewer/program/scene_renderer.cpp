@@ -64,10 +64,10 @@ Colour groundColour(double t) {
 
 // Light from the north-west, well above the horizon.
 double lambert(double nx, double ny, double nz) {
-  constexpr double lx = -0.45, ly = 0.55, lz = 0.70;
-  const double light = std::sqrt(lx * lx + ly * ly + lz * lz);
+  constexpr double kLx = -0.45, kLy = 0.55, kLz = 0.70;
+  const double light = std::sqrt(kLx * kLx + kLy * kLy + kLz * kLz);
   const double normal = std::sqrt(nx * nx + ny * ny + nz * nz);
-  const double cosine = (nx * lx + ny * ly + nz * lz) / (light * normal);
+  const double cosine = (nx * kLx + ny * kLy + nz * kLz) / (light * normal);
   return 0.35 + 0.65 * std::max(0.0, cosine);
 }
 
@@ -177,13 +177,14 @@ Mesh terrainMesh(const Terrain &terrain, const Offset &offset) {
                {ground[0] * shade, ground[1] * shade, ground[2] * shade});
     }
   }
-  for (std::size_t r = 0; r + 1 < nr; ++r)
+  for (std::size_t r = 0; r + 1 < nr; ++r) {
     for (std::size_t c = 0; c + 1 < nc; ++c) {
       const auto at = [&](std::size_t rr, std::size_t cc) {
         return static_cast<GLuint>(rr * nc + cc);
       };
       mesh.quad(at(r, c), at(r + 1, c), at(r + 1, c + 1), at(r, c + 1));
     }
+  }
 
   // Each side: its edge samples and a shade by the way it faces the light.
   struct Side {
@@ -284,9 +285,10 @@ bool SceneRenderer::render(const Terrain &terrain, const View &view, Scene *scen
   drawLayers(scene, view);
 
   const GLenum glError = glGetError();
-  if (glError != GL_NO_ERROR)
+  if (glError != GL_NO_ERROR) {
     std::fprintf(stderr, "fogviewer: warning: OpenGL error 0x%04X while drawing the frame\n",
                  static_cast<unsigned>(glError));
+  }
   image = context_->readRgb();
   return true;
 }

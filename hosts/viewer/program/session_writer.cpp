@@ -13,10 +13,11 @@ namespace fogviewer {
 
 std::string terrainCommand(const Terrain &terrain) {
   std::string line = "TERRAIN ";
-  if (terrain.source == Terrain::Source::HeightMap)
+  if (terrain.source == Terrain::Source::HeightMap) {
     line += "HEIGHTMAP \"" + terrain.heightMapPath + "\" ";
-  else
+  } else {
     line += "PROCEDURAL ";
+  }
   for (double value : {terrain.xSize, terrain.ySize, terrain.lower, terrain.upper})
     line += numberText(value) + " ";
   return line + ";";

@@ -67,9 +67,10 @@ bool equalsIgnoringCase(const std::string &a, const std::string &b) {
 std::optional<double> numberArgument(const Token &token, const char *what, std::string &error) {
   std::optional<double> value;
   if (!token.quoted) value = readNumber(token.text);
-  if (!value)
+  if (!value) {
     error = std::string("expected a number for ") + what + ", got " +
             (token.quoted ? inQuotes(token.text) : token.text);
+  }
   return value;
 }
 
@@ -122,11 +123,12 @@ bool chooseItem(UikPart *menu, const std::string &label, void *context,
                 const std::vector<std::string> &answers, std::string &error) {
   if (viewerhost::chooseItem(menu, label, context, answers)) return true;
   const std::vector<std::string> labels = viewerhost::itemLabels(menu);
-  if (std::find(labels.begin(), labels.end(), label) == labels.end())
+  if (std::find(labels.begin(), labels.end(), label) == labels.end()) {
     error = "no item " + inQuotes(label) + "; the items are " + listed(labels);
-  else
+  } else {
     error = "the item " + inQuotes(label) + " takes a different number of answers (" +
             std::to_string(answers.size()) + " given)";
+  }
   return false;
 }
 
@@ -286,9 +288,10 @@ FeatureLayer *ViewerSession::layerNamed(const Token &token, std::string &error) 
     }
   }
   if (matches == 0) error = "no layer labelled " + inQuotes(token.text);
-  if (matches > 1)
+  if (matches > 1) {
     error = std::to_string(matches) + " layers are labelled " + inQuotes(token.text) +
             "; name the layer by its position";
+  }
   return matches == 1 ? found : nullptr;
 }
 
@@ -383,6 +386,7 @@ bool ViewerSession::addLayerCommand(const Command &command, std::string &error) 
   if (!fileArgument(a[1], error)) return false;
   const std::vector<std::string> texts = textsFrom(a, 1);
   std::vector<char *> arguments;
+  arguments.reserve(texts.size());
   for (const std::string &text : texts) arguments.push_back(const_cast<char *>(text.c_str()));
   const std::size_t shownBefore = viewerhost::errorLog().size();
   FeatureLayer *layer = plugin_.open(viewerhost::sceneHostLayer(scene_), 0,
@@ -614,11 +618,12 @@ bool ViewerSession::writeSessionCommand(const Command &command, std::string &err
     if (layer->methods == nullptr || layer->methods->fileNameGet == nullptr) continue;
     const std::string file = takeHostString(layer->methods->fileNameGet(layer));
     std::error_code ignored;
-    if (!file.empty() && !std::filesystem::exists(file, ignored))
+    if (!file.empty() && !std::filesystem::exists(file, ignored)) {
       std::fprintf(stderr,
                    "fogviewer: warning: %s names %s, which does not exist yet; SAVE the layer "
                    "before replaying it\n",
                    path->c_str(), inQuotes(file).c_str());
+    }
   }
   return true;
 }

@@ -84,6 +84,8 @@ UikPart *fogLayer_menuGet(FeatureLayer *) noexcept {
 }
 
 void fogLayer_popupGet(FeatureLayer *, const char **popupName, UikScript **script) noexcept {
-  if (popupName != nullptr) *popupName = "vlfog_stacker_popup";
-  if (script != nullptr) *script = fogLayer_script();
+  guardEntry([&] {
+    if (popupName != nullptr) *popupName = "vlfog_stacker_popup";
+    if (script != nullptr) *script = fogLayer_script();
+  });
 }

@@ -74,8 +74,10 @@ void textureModule_ensureSetUp(int32_t dialogMode) {
 }
 
 int32_t initialize(int32_t, int32_t, int32_t moduleHandle) noexcept {
-  textureModule_recordHostHandle(moduleHandle);
-  return 0;
+  return guardEntry(0, [&] {
+    textureModule_recordHostHandle(moduleHandle);
+    return 0;
+  });
 }
 
 void dlmTextureCleanup(int32_t dialogMode) noexcept {

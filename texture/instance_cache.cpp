@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "entry_guard.h"
 #include "exports.h"
 
 namespace {
@@ -104,7 +105,10 @@ void textureInstance_setAllocator(TextureInstanceAllocator allocator) {
 }
 
 int32_t dlmResetTransform(void) noexcept {
-  for (TextureInstance *instance = instanceListHead; instance; instance = instance->next)
-    makeFresh(instance);
-  return 0;
+  return guardEntry(0, [] {
+    for (TextureInstance *instance = instanceListHead; instance; instance = instance->next) {
+      makeFresh(instance);
+    }
+    return 0;
+  });
 }

@@ -13,8 +13,7 @@
 // when noise3Evaluate asks for them.
 //
 // Module-wide state without locks, like the rest of the module.
-#ifndef FOG_TEXTURE_NOISE3_CACHE_H
-#define FOG_TEXTURE_NOISE3_CACHE_H
+#pragma once
 
 #include <cstdint>
 
@@ -51,5 +50,3 @@ void noise3CacheReplay(const float (*points)[3], double *values, int count) noex
 
 // Leaves the cache holding the noise of `point`, as after evaluating it.
 void noise3CacheHold(const float point[3]) noexcept;
-
-#endif

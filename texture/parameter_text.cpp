@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ascii_text.h"
+#include "entry_guard.h"
 #include "parameter_values.h"
 
 XelStringList dlmTextureParameters = nullptr;
@@ -82,7 +83,8 @@ bool appendParameterLines(XelStringList list, const ParameterDescriptor *table) 
   if (list == nullptr || table == nullptr) {
     return true;
   }
-  try {
+  // A line that cannot grow ends the build.
+  return guardEntry(false, [&] {
     std::string line; // reused: its room only grows
     for (const ParameterDescriptor *row = table; row->name != nullptr; ++row) {
       line.clear();
@@ -92,8 +94,6 @@ bool appendParameterLines(XelStringList list, const ParameterDescriptor *table) 
         xelStringList_setMember(list, index, line.c_str(), nullptr);
       }
     }
-  } catch (...) { // a line that cannot grow ends the build
-    return false;
-  }
-  return true;
+    return true;
+  });
 }

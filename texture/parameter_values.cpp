@@ -17,6 +17,7 @@
 #include <new>
 
 #include "ascii_text.h"
+#include "entry_guard.h"
 #include "int64_format.h"
 
 static_assert(std::numeric_limits<float>::is_iec559, "reals narrow to float by IEEE rounding");
@@ -162,11 +163,10 @@ void appendFormat(std::string &line, const char *format, ...) {
   bool grew = true;
   if (length > 0) {
     const size_t start = line.size();
-    try {
+    grew = guardEntry(false, [&] {
       line.resize(start + size_t(length) + 1);
-    } catch (...) {
-      grew = false;
-    }
+      return true;
+    });
     if (grew) {
       std::vsnprintf(&line[start], size_t(length) + 1, format, args);
       line.resize(start + size_t(length));

@@ -1,8 +1,7 @@
 // simd_levels.h - runs a texture test once per instruction-set level of the
 // noise kernels, skipping the levels this CPU lacks, and puts the level
 // back afterwards.
-#ifndef FOG_TESTS_SIMD_LEVELS_H
-#define FOG_TESTS_SIMD_LEVELS_H
+#pragma once
 
 #include <gtest/gtest.h>
 
@@ -35,5 +34,3 @@ class SimdLevelTest : public ::testing::TestWithParam<SimdLevel>, protected Simd
 inline std::string simdLevelTestName(const ::testing::TestParamInfo<SimdLevel> &info) {
   return simdLevelName(info.param);
 }
-
-#endif

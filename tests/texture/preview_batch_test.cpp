@@ -99,7 +99,9 @@ class PreviewPathsTest : public CadTextureTest {
     dlmTextureCleanup(0);
     cadhost::reset();
     cadhost::traceCalls(true);
-    textureModuleDescription.dialogMode = dialogMode;
+    TextureModuleDescription description = textureModuleDescription;
+    description.dialogMode = dialogMode;
+    textureModule_describe(description, activeFogParams);
     previewSetBatched(batched);
     abortTestsAt_.clear();
     stopAt_ = stopAt;

@@ -12,8 +12,7 @@
 // The level starts as the best this CPU offers, lowered by the environment
 // variable FOG_SIMD_LEVEL (baseline, avx2 or avx512) when that names an
 // available level; tests switch it with simdLevelSelect.
-#ifndef FOG_TEXTURE_NOISE3_LANES_H
-#define FOG_TEXTURE_NOISE3_LANES_H
+#pragma once
 
 enum class SimdLevel : int { Baseline = 0, Avx2 = 1, Avx512 = 2 };
 
@@ -41,5 +40,3 @@ void noise3Element0Lanes(const float (*points)[3], double *values, int count) no
 void noise3Element0Baseline(const float (*points)[3], double *values, int count) noexcept;
 void noise3Element0Avx2(const float (*points)[3], double *values, int count) noexcept;
 void noise3Element0Avx512(const float (*points)[3], double *values, int count) noexcept;
-
-#endif

@@ -6,8 +6,7 @@
 // instruction set; everything here has internal linkage so that no copy
 // built for a wider set can stand in for another. No <cmath> here for the
 // same reason: only builtins, which each file compiles inline for its set.
-#ifndef FOG_TEXTURE_NOISE3_LANES_KERNEL_H
-#define FOG_TEXTURE_NOISE3_LANES_KERNEL_H
+#pragma once
 
 #include <cstdint>
 #include <cstring>
@@ -154,5 +153,3 @@ struct Noise3Lanes {
 };
 
 } // namespace
-
-#endif

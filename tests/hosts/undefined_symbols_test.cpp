@@ -84,7 +84,8 @@ const Plugin kPlugins[] = {
      "hmsc_HeapMalloc"},
     {FOG_VIEWER_EARLIER_PLUGIN, FOG_SOURCE_DIR "/interfaces/viewer_host.h", "VIEWER_HOST_API",
      "hmsc_HeapMalloc"},
-    {FOG_CAD_PLUGIN, FOG_SOURCE_DIR "/interfaces/cad_host.h", "CAD_HOST_API", "xelStringList_create"},
+    {FOG_CAD_PLUGIN, FOG_SOURCE_DIR "/interfaces/cad_host.h", "CAD_HOST_API",
+     "xelStringList_create"},
 };
 
 TEST(UndefinedSymbolsTest, EveryUndefinedSymbolIsAHostOperationOrASystemLibrarys) {

@@ -209,7 +209,7 @@ int main() {
       kRuns);
   std::printf("%-38s %12s", "", "reference");
   std::vector<SimdLevel> levels;
-  for (SimdLevel level : SIMD_LEVELS) {
+  for (SimdLevel level : kSimdLevels) {
     if (!simdLevelAvailable(level)) continue;
     levels.push_back(level);
     std::printf(" %22s", simdLevelName(level));

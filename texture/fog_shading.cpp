@@ -55,8 +55,8 @@ void colorFromSecondSum(TextureColor &color, const FogTextureParams &params, dou
 
 // One fractal sum of a clamped level of detail through the module's cache.
 double clampedFractalSum(const float point[3], const FractalPlan &plan) {
-  float points[FRACTAL_SUM_MAX_EVALUATIONS][3];
-  double values[FRACTAL_SUM_MAX_EVALUATIONS];
+  float points[kFractalSumMaxEvaluations][3];
+  double values[kFractalSumMaxEvaluations];
   const int count = int(plan.evaluations);
   fractalSumPoints(point, count, points);
   noise3Element0Lanes(points, values, count);
@@ -108,8 +108,8 @@ void shadeFogBatch(const FogShadeJob *jobs, TextureColor *colors, int count) noe
     shadeClamped(colors[first], params[first], jobs[first].point, jobs[first].time);
   if (first == count) return;
 
-  float points[FOG_SHADE_BATCH_MAX * FRACTAL_SUM_MAX_EVALUATIONS][3];
-  double values[FOG_SHADE_BATCH_MAX * FRACTAL_SUM_MAX_EVALUATIONS];
+  float points[FOG_SHADE_BATCH_MAX * kFractalSumMaxEvaluations][3];
+  double values[FOG_SHADE_BATCH_MAX * kFractalSumMaxEvaluations];
   FractalPlan plans[FOG_SHADE_BATCH_MAX];
   int offsets[FOG_SHADE_BATCH_MAX];
   int total = 0;
@@ -122,9 +122,10 @@ void shadeFogBatch(const FogShadeJob *jobs, TextureColor *colors, int count) noe
   noise3Element0Lanes(points, values, total);
 
   float moved[FOG_SHADE_BATCH_MAX][3];
-  for (int j = first; j < count; ++j)
+  for (int j = first; j < count; ++j) {
     movedPoint(jobs[j].point, fractalSumCombine(plans[j], values + offsets[j]), params[j],
                jobs[j].time, moved[j]);
+  }
   for (int j = first; j < count; ++j)
     fractalSumPoints(moved[j], int(plans[j].evaluations), points + offsets[j]);
   noise3Element0Lanes(points, values, total);

@@ -22,7 +22,7 @@
 // Most evaluations one fractal sum makes when its level of detail is at most
 // 24, the shading's cap: 24 whole octaves, or 23 and a fractional one; a
 // level that is not a number or negative makes one.
-inline constexpr int FRACTAL_SUM_MAX_EVALUATIONS = 25;
+inline constexpr int kFractalSumMaxEvaluations = 25;
 
 // How a level of detail divides into octaves, as fractalSum takes it.
 struct FractalPlan {

@@ -329,13 +329,13 @@ TEST_P(ExactLanes, TheStartUpEntryAnswersAsTheReferenceDoes) {
       << "batch led by the initial point";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, ExactLanes, ::testing::ValuesIn(SIMD_LEVELS),
+INSTANTIATE_TEST_SUITE_P(EveryLevel, ExactLanes, ::testing::ValuesIn(kSimdLevels),
                          simdLevelTestName);
 
 TEST(SimdLevels, TheBaselineIsAlwaysThereAndAMissingLevelIsRefused) {
   EXPECT_TRUE(simdLevelAvailable(SimdLevel::Baseline));
   const SimdLevel saved = simdLevelActive();
-  for (SimdLevel level : SIMD_LEVELS) {
+  for (SimdLevel level : kSimdLevels) {
     EXPECT_EQ(simdLevelSelect(level), simdLevelAvailable(level)) << simdLevelName(level);
     EXPECT_EQ(simdLevelActive(), simdLevelAvailable(level) ? level : SimdLevel::Baseline)
         << simdLevelName(level);

@@ -75,7 +75,7 @@ TEST_P(PreviewLevelTest, PicturesOfEveryShapeEqualThePlainOnes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, PreviewLevelTest, ::testing::ValuesIn(SIMD_LEVELS),
+INSTANTIATE_TEST_SUITE_P(EveryLevel, PreviewLevelTest, ::testing::ValuesIn(kSimdLevels),
                          simdLevelTestName);
 
 // Everything a preview shows the host and leaves behind.

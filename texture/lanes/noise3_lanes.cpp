@@ -23,9 +23,10 @@ int bestAvailable() {
 int startingLevel() {
   const char *asked = std::getenv("FOG_SIMD_LEVEL");
   if (asked) {
-    for (SimdLevel level : SIMD_LEVELS)
+    for (SimdLevel level : kSimdLevels) {
       if (std::strcmp(asked, simdLevelName(level)) == 0 && simdLevelAvailable(level))
         return int(level);
+    }
   }
   return bestAvailable();
 }

@@ -16,7 +16,7 @@
 
 enum class SimdLevel : int { Baseline = 0, Avx2 = 1, Avx512 = 2 };
 
-inline constexpr SimdLevel SIMD_LEVELS[] = {SimdLevel::Baseline, SimdLevel::Avx2,
+inline constexpr SimdLevel kSimdLevels[] = {SimdLevel::Baseline, SimdLevel::Avx2,
                                             SimdLevel::Avx512};
 
 // "baseline", "avx2", "avx512".

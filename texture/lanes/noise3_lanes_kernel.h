@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <cstring>
 
+// Each instruction-set file needs its own internal copy of what follows, so
+// the definitions here are meant to sit in a header.
+// NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
 
 constexpr double kHalfPeriod = 500000000.0;
@@ -49,11 +52,11 @@ struct Noise3Lanes {
   using M = typename Ops::M;
   using I = typename Ops::I;
   using U = typename Ops::U;
-  static constexpr int W = Ops::kWidth;
+  static constexpr int kLanes = Ops::kWidth;
 
   static D splat(double value) {
     D v;
-    for (int i = 0; i < W; ++i) v[i] = value;
+    for (int i = 0; i < kLanes; ++i) v[i] = value;
     return v;
   }
 
@@ -62,7 +65,7 @@ struct Noise3Lanes {
   }
 
   static bool allSet(M mask) {
-    for (int i = 0; i < W; ++i)
+    for (int i = 0; i < kLanes; ++i)
       if (mask[i] == 0) return false;
     return true;
   }
@@ -86,7 +89,7 @@ struct Noise3Lanes {
     g = select(inside, g, splat(0.0));
     c.lower = __builtin_convertvector(g, I);
     if (!allSet(inside)) {
-      for (int i = 0; i < W; ++i)
+      for (int i = 0; i < kLanes; ++i)
         if (inside[i] == 0) c.lower[i] = scalarLowerLattice(coordinate[i]);
     }
     const I atTop = (I)(c.lower == kHalfPeriodInt);
@@ -136,10 +139,10 @@ struct Noise3Lanes {
   }
 
   static void run(const float (*points)[3], double *values, int count) {
-    for (int start = 0; start < count; start += W) {
-      const int n = count - start < W ? count - start : W;
+    for (int start = 0; start < count; start += kLanes) {
+      const int n = count - start < kLanes ? count - start : kLanes;
       D x, y, z;
-      for (int i = 0; i < W; ++i) {
+      for (int i = 0; i < kLanes; ++i) {
         // Lanes past the end repeat the last point; their results are dropped.
         const float *p = points[start + (i < n ? i : n - 1)];
         x[i] = p[0];
@@ -153,3 +156,4 @@ struct Noise3Lanes {
 };
 
 } // namespace
+// NOLINTEND(misc-definitions-in-headers)

@@ -82,9 +82,10 @@ int run(const Options &options) {
   // Paths given on the command line are the caller's; the session works in
   // the --out folder.
   std::string pluginDir = options.pluginDir;
-  if (pluginDir.empty())
+  if (pluginDir.empty()) {
     pluginDir = besideProgram(options.earlier ? FOGVIEWER_EARLIER_PLUGIN_DIR : FOGVIEWER_PLUGIN_DIR)
                     .string();
+  }
   std::error_code failure;
   const fs::path pluginFolder = fs::absolute(pluginDir, failure);
   fs::create_directories(options.out, failure);

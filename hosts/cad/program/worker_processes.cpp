@@ -86,10 +86,11 @@ int runInWorkers(int32_t workers, int32_t taskCount, const std::function<int(int
     if (ended < 0) break;
     std::erase(running, ended);
     if (WIFEXITED(status) && WEXITSTATUS(status) == kExitOk) continue;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kExitInterrupted) {
+    // A second Ctrl-C ends a worker at once, by the signal.
+    const bool interrupted = (WIFEXITED(status) && WEXITSTATUS(status) == kExitInterrupted) ||
+                             (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT && passedOn);
+    if (interrupted) {
       anyInterrupted = true;
-    } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT && passedOn) {
-      anyInterrupted = true; // a second Ctrl-C ends a worker at once
     } else {
       if (WIFSIGNALED(status))
         std::fprintf(stderr, "fogrender: a worker process ended by signal %d\n", WTERMSIG(status));

@@ -7,6 +7,7 @@
 
 #include "entry_guard.h"
 #include "error_report_scope.h"
+#include "file_replacement.h"
 #include "fog_layer.h"
 #include "layer_create.h"
 
@@ -42,21 +43,24 @@ FogFileRead readFogFile(FogLayer &fog, ErrorReport *error) {
   return FogFileRead::Read;
 }
 
-// Writes the seven lines; the result is that of closing the file, or EOF
-// when it could not be opened or a line could not be written. The layer is
-// marked saved only when the whole file reached the disk: clearing the flag
-// on a failed save would let close drop the user's changes unasked.
-int32_t writeFogFile(FogLayer &fog, ErrorReport *error) {
-  // A layer without a file has nowhere to go: opening the empty path fails
-  // in the viewer like any other unwritable file, and says so in `error`.
-  HfioFile *file = hfio_Open(fog.fileName != nullptr ? fog.fileName : "", "w", error);
-  if (file == nullptr) return EOF;
+bool writeFogLines(HfioFile *file, void *context) {
+  const FogLayer &fog = *static_cast<const FogLayer *>(context);
   bool written = true;
   for (double FogLayer::*field : kFileOrder) {
     if (hfio_Fprintf(file, "%f\n", fog.*field) < 0) written = false;
   }
-  int32_t result = hfio_Close(file, error);
-  if (result == 0 && !written) result = EOF;
+  return written;
+}
+
+// Writes the seven lines to a new file that replaces the old one only once
+// it is complete, so a failed save (a full disk, a file size limit) leaves
+// the old file whole. 0 when the new file is in place, else EOF. The layer
+// is marked saved only then: clearing the flag on a failed save would let
+// close drop the user's changes unasked. A layer without a file has nowhere
+// to go: the empty path fails in the viewer like any other unwritable file,
+// and says so in `error`.
+int32_t writeFogFile(FogLayer &fog, ErrorReport *error) {
+  const int32_t result = fogFile_replace(fog.fileName, &writeFogLines, &fog, error);
   if (result == 0) fog.modified = 0;
   return result;
 }
@@ -85,9 +89,14 @@ FeatureLayer *fogvlLayerOpen(HostLayer *hostLayer, int32_t hostArgument, int32_t
 }
 
 int32_t fogFile_save(FeatureLayer *layer) noexcept {
-  return guardEntry(EOF, [&] {
+  return guardEntry(EOF, [&]() -> int32_t {
     FogLayer *fog = fogLayerOf(layer);
-    return fog != nullptr ? writeFogFile(*fog, nullptr) : EOF;
+    if (fog == nullptr) return EOF;
+    // The reason of a failed save is shown, so that the user learns why.
+    ErrorReport error = nullptr;
+    const int32_t result = writeFogFile(*fog, &error);
+    if (error != nullptr) hvis_ProcessErrorReport(&error);
+    return result;
   });
 }
 

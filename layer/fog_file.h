@@ -22,10 +22,12 @@
 //   released again and the result is null, so that the host can tell the
 //   user, and a later save cannot overwrite the file with other values.
 
-// The save slot: writes the layer's fog file (created or truncated). The
-// result is that of closing the file: 0 when every line reached it. On any
-// failure - no file name, the open, a write or the close - the result is
-// non-zero and the layer stays modified.
+// The save slot: writes the layer's fog file as a new file beside the old
+// one and renames it into place (see file_replacement.h). 0 when every line
+// reached the new file and it took the old one's place. On any failure - no
+// file name, the open, a write, the close or the rename - the result is
+// non-zero, the old file is whole, the reason the viewer gave is shown
+// through hvis_ProcessErrorReport, and the layer stays modified.
 int32_t fogFile_save(FeatureLayer *layer) noexcept;
 
 // The save prompt run first by the close slot: when the layer is modified,

@@ -16,6 +16,9 @@ namespace {
 // last place away from the decimal (0.30000000000000004 for 0.3); layers
 // it made keep those values, so it still does.
 double roundToTenth(double elevation) {
+  // An elevation this large holds no fraction to round, and its tenths
+  // would overflow to infinity.
+  if (!std::isfinite(elevation * 10.0)) return elevation;
   double tenths = std::floor(elevation * 10.0 + 0.5);
 #if defined(FOG_EARLIER_BUILD)
   return tenths * 0.1;
@@ -135,9 +138,13 @@ FeatureLayer *fogvlLayerCreate(HostLayer *hostLayer, int32_t hostArgument, int32
 
     fogLayer_readGroundExtents(fog);
 
-    // The fog fills the lower half of the scene's elevations.
+    // The fog fills the lower half of the scene's elevations. A range wider
+    // than a double holds takes its middle by halves, which cannot overflow.
+    double middle = (upper - lower) * 0.5 + lower;
+    if (!std::isfinite(middle) && std::isfinite(lower) && std::isfinite(upper))
+      middle = lower * 0.5 + upper * 0.5;
     fog->bottomElevation = roundToTenth(lower);
-    fog->topElevation = roundToTenth((upper - lower) * 0.5 + lower);
+    fog->topElevation = roundToTenth(middle);
 
     fog->red = 0.6;
     fog->green = 0.6;

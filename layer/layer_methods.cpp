@@ -40,10 +40,37 @@ char *fogLayer_fileNameGet(FeatureLayer *layer) noexcept {
   });
 }
 
+namespace {
+
+// Whether a text can stand between double quotes on a command line: the
+// line has no escapes, so a quote would end the text early and a line break
+// would end the command, and a reader refuses other control characters.
+bool quotable(const char *text) {
+  if (text == nullptr) return true;
+  for (const char *c = text; *c != '\0'; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte == '"' || (byte < 0x20 && byte != '\t') || byte == 0x7F) return false;
+  }
+  return true;
+}
+
+} // namespace
+
 void fogLayer_scriptCommandWrite(FeatureLayer *layer, HfioFile *file) noexcept {
   guardEntry([&] {
     FogLayer *fog = fogLayerOf(layer);
     if (fog == nullptr || file == nullptr) return;
+    bool carried = true;
+    for (int32_t i = 0; fog->arguments != nullptr && i < fog->argumentCount; ++i)
+      carried = carried && quotable(fog->arguments[i]);
+    if (!carried) {
+      // A line that read back differently, or as further commands, would be
+      // worse than none; the comment says why the layer is missing.
+      hfio_Fprintf(file,
+                   "\t# a Mist layer is left out: its file name holds a double quote or a control "
+                   "character, which a command line cannot carry\n");
+      return;
+    }
     hfio_Fprintf(file, "\tADDFEATURELAYER \"%s\" ", fogLayerTypeName);
     if (fog->arguments != nullptr) {
       for (int32_t i = 0; i < fog->argumentCount; ++i) {

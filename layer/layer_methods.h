@@ -22,7 +22,9 @@ char *fogLayer_fileNameGet(FeatureLayer *layer) noexcept;
 // Writes the layer's command line to `file`: a tab, ADDFEATURELAYER, the
 // type name and every argument string, each in double quotes and followed
 // by a blank, then ";" and a line feed. A null argument entry is written as
-// an empty string.
+// an empty string. When an argument holds a double quote or a control
+// character other than a tab, which the line cannot carry, only a comment
+// line saying so is written instead.
 void fogLayer_scriptCommandWrite(FeatureLayer *layer, HfioFile *file) noexcept;
 
 // A new host-heap string naming the layer in the stack: the name part of its

@@ -9,6 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+
+// The largest side written: libpng's own default limit (PNG allows 2^31 - 1).
+constexpr int32_t kPngMaxSide = 1000000;
 
 bool pngWriteRgb(const char *path, int32_t width, int32_t height, const uint8_t *pixels);
 bool pngWriteRgba(const char *path, int32_t width, int32_t height, const uint8_t *pixels);
@@ -20,3 +24,22 @@ using PngRowsWritten = void (*)(void *context, int32_t rows);
 // for a progress bar over a large picture.
 bool pngWriteRgbCounted(const char *path, int32_t width, int32_t height, const uint8_t *pixels,
                         PngRowsWritten rowsWritten, void *context);
+
+// Writes the RGB picture to an open stream, which stays open (the caller
+// closes it and checks that close). `stop`, when given, is asked before each
+// row; true makes the write stop and return false. libpng's messages are not
+// printed.
+// `rowsWritten`, when given, is told of each row written, as by
+// pngWriteRgbCounted.
+bool pngWriteRgbStream(FILE *file, int32_t width, int32_t height, const uint8_t *pixels,
+                       bool (*stop)() = nullptr, PngRowsWritten rowsWritten = nullptr,
+                       void *context = nullptr);
+
+// Fills `pixels` (width x 3 bytes) with row y of a picture; false when the
+// row cannot be made, which stops the write.
+using PngRowFunction = bool (*)(void *context, int32_t y, uint8_t *pixels);
+
+// The same, with the rows made one at a time by `row`, in order from the
+// top: a picture larger than memory can be written this way.
+bool pngWriteRgbRows(FILE *file, int32_t width, int32_t height, PngRowFunction row, void *context,
+                     bool (*stop)() = nullptr);

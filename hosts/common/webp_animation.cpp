@@ -14,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "replace_file.h"
+
 namespace fogio {
 
 struct WebpAnimation::Encoder {
@@ -102,42 +104,8 @@ bool WebpAnimation::finish(std::vector<uint8_t> &file, std::string &error) {
 }
 
 bool writeWebpFile(const std::string &path, const std::vector<uint8_t> &file, std::string &error) {
-  const auto failed = [&](int number) {
-    error = "cannot write " + path + ": " + std::strerror(number);
-    return false;
-  };
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (folder.empty()) folder = ".";
-  std::string temporary = (folder / ".fog-XXXXXX").string();
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return failed(errno);
-  size_t written = 0;
-  while (written < file.size()) {
-    const ssize_t n = ::write(fd, file.data() + written, file.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int number = n < 0 ? errno : ENOSPC;
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      return failed(number);
-    }
-    written += static_cast<size_t>(n);
-  }
-  // A new file gets the usual permissions (mkstemp makes it private).
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  int number = ::fchmod(fd, 0666 & ~mask) != 0 || ::fsync(fd) != 0 ? errno : 0;
-  if (::close(fd) != 0 && number == 0) number = errno;
-  if (number != 0) {
-    ::unlink(temporary.c_str());
-    return failed(number);
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    number = errno;
-    ::unlink(temporary.c_str());
-    return failed(number);
-  }
-  return true;
+  return replaceFileWith(
+      path, std::string_view(reinterpret_cast<const char *>(file.data()), file.size()), error);
 }
 
 } // namespace fogio

@@ -55,9 +55,10 @@ class WebpAnimation {
   int32_t frames_ = 0;
 };
 
-// Writes the finished file to `path`: under a unique temporary name beside
-// it, renamed into place only when complete, so a stopped or failed write
-// leaves no partial file and an older file of that name whole. False, with
+// Writes the finished file to `path` as every user file is written (see
+// replace_file.h): under a unique temporary name beside it, renamed into
+// place only when complete, so a stopped or failed write leaves no partial
+// file and an older file of that name whole. False, with
 // "cannot write <path>: <reason>" in `error`.
 bool writeWebpFile(const std::string &path, const std::vector<uint8_t> &file, std::string &error);
 

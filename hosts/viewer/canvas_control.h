@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,8 @@ std::optional<bool> canvasPixelOpaque(const UikCanvas *canvas, int32_t x, int32_
 // Writes the canvas as an RGB PNG file; false when the canvas is not live or
 // the file could not be written completely.
 bool writeCanvasPng(const UikCanvas *canvas, const std::string &path);
+// The same to an open stream, which stays open for the caller to close.
+bool writeCanvasPng(const UikCanvas *canvas, std::FILE *stream);
 
 // The toolkit's button-face colour, as uik_ButtonFaceColorGet hands it out
 // and as bevels in the toolkit's own colours use it; (0.75, 0.75, 0.75)

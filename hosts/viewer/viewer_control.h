@@ -106,4 +106,19 @@ void clearErrorLog();
 // cleared since: what a plug-in dropped.
 std::size_t errorReportsPending();
 
+// Whether hvis_ProcessErrorReport also prints each message on standard error
+// (the default). A program that reports every logged error itself turns it
+// off, so that no error is told twice.
+void setErrorEcho(bool echo);
+
+// ------------------------------------------------------------ text buffer
+
+// A text stream of the viewer's file functions (hfio_) that collects what is
+// written in memory, for a program that then writes the text to a file its
+// own way. Close it with closeTextBuffer, never with hfio_Close.
+HfioFile *openTextBuffer();
+// Closes a stream from openTextBuffer and hands back its text; false when a
+// write on it failed. A null stream gives false.
+bool closeTextBuffer(HfioFile *file, std::string &text);
+
 } // namespace viewerhost

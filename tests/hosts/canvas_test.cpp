@@ -148,6 +148,21 @@ TEST_F(CanvasTest, UnreadableXpmGivesAnErrorAndNoBitmap) {
   }
 }
 
+// libXpm leaks a colour's earlier value when a line gives the same key
+// twice; under the sanitizer that leak, not ours, must not fail the run
+// (the leak suppressions of tests/lsan.supp cover third-party libraries).
+TEST_F(CanvasTest, XpmWithARepeatedColourKeyReadsWithoutFailingTheRun) {
+  dir.write("twice.xpm",
+            "/* XPM */\nstatic char *s[] = {\n\"2 1 2 1\",\n\"a c #FF0000 c #00FF00\",\n"
+            "\"b c #0000FF\",\n\"ab\"\n};\n");
+  Report report;
+  int32_t w = 0, h = 0, hx = 0, hy = 0;
+  UikCanvas *bitmap = uik_CanvasReadXpmFile(display, "twice.xpm", &w, &h, &hx, &hy, &report);
+  ASSERT_NE(bitmap, nullptr) << report.message();
+  EXPECT_EQ((std::vector<int32_t>{w, h}), (std::vector<int32_t>{2, 1}));
+  EXPECT_EQ(at(bitmap, 1, 0), (CanvasPixel{0, 0, 255}));
+}
+
 TEST_F(CanvasTest, XpmReadRejectsAForeignDisplayAndToleratesNullOutputs) {
   dir.write("small.xpm", kSmallXpm);
   UikDisplay *gone = viewerhost::createDisplay();

@@ -127,6 +127,23 @@ TEST_F(LayerMethodsTest, ScriptCommandLineListsEveryArgumentString) {
        -1,
        "\tADDFEATURELAYER \"Mist\" \"/data/valley.fog\" \"second\" ;\n"},
       {"a null entry", {"a.fog", nullptr}, -1, "\tADDFEATURELAYER \"Mist\" \"a.fog\" \"\" ;\n"},
+      // Every name the line can carry is kept byte for byte.
+      {"blanks, a tab, '#', ';' and UTF-8",
+       {"my fog;\t#1 \xC3\xA9t\xC3\xA9.fog"},
+       -1,
+       "\tADDFEATURELAYER \"Mist\" \"my fog;\t#1 \xC3\xA9t\xC3\xA9.fog\" ;\n"},
+      // A quote or a line break would let the name end the text or the
+      // command and add commands of its own: no command is written.
+      {"a double quote",
+       {"a\" ; RENDER \"victim.txt"},
+       -1,
+       "\t# a Mist layer is left out: its file name holds a double quote or a control character, "
+       "which a command line cannot carry\n"},
+      {"a line break in a later argument",
+       {"a.fog", "x\nRENDER \"victim.txt\" ;"},
+       -1,
+       "\t# a Mist layer is left out: its file name holds a double quote or a control character, "
+       "which a command line cannot carry\n"},
   };
   const std::string path = dir.file("session.cmd");
   for (const auto &c : cases) {

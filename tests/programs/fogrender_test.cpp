@@ -349,7 +349,14 @@ TEST_F(FogrenderTest, ABadMaterialFileIsReportedWithItsLineAndNothingIsRendered)
       {"fog_primary_color 1 0.5 0 1\n", 1, "three numbers"},
       {"fog_relative_coords 1.5\n", 1, "whole number"},
       {"fog_relative_coords 4294967296\n", 1, "out of range"},
-      {"fog_primary_color_name A name that is too long\n", 1, "longer than 19 characters"},
+      {"fog_primary_color_name A name that is too long\n", 1, "longer than 19 bytes"},
+      // The texture does not clamp the colour: components outside 0..1 are refused.
+      {"fog_primary_color 5 -5 1e300\n", 1, "component outside 0..1"},
+      {"fog_primary_color 0.5 0.5 1.0000001\n", 1, "component outside 0..1"},
+      // Messages quote a short prefix of what was wrong, non-printables escaped.
+      {"fog_\x01\xFF\"x 1\n", 1, "unknown parameter \"fog_\\x01\\xFF\\x22x\""},
+      {"fog_contrast " + std::string(5000, '7') + "x\n", 1,
+       "the value \"7777777777777777777777777777777777777777\"... is not"},
       {"fog_contrast 1\r\nFOG_CONTRAST 2\r\n", 2, "already set on line 1"},
       {"fog_contrast 1\nfog_thick\0ness 1\n"s, 2, "NUL byte"},
   };
@@ -362,6 +369,28 @@ TEST_F(FogrenderTest, ABadMaterialFileIsReportedWithItsLineAndNothingIsRendered)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find(material + ":" + std::to_string(c.line) + ": "), std::string::npos)
         << result.err;
+    EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+    EXPECT_FALSE(exists("bad.png"));
+  }
+}
+
+TEST_F(FogrenderTest, MaterialFilesThatAreNotSmallRegularFilesAreRefusedByName) {
+  fs::create_directory(file("folder.txt"));
+  dir_.write("huge.txt", std::string((1 << 20) + 1, '#'));
+  const struct {
+    std::string path;
+    int exitCode;
+    const char *says;
+  } cases[] = {
+      {"/dev/zero", 1, "/dev/zero: is not a regular file"},
+      {file("huge.txt"), 1, "huge.txt: is larger than 1048576 bytes"},
+      {file("folder.txt"), 2, "folder.txt"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.path);
+    const ProcessResult result =
+        run({"scene", "-m", c.path, "--size", "8x6", "-o", file("bad.png")});
+    EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
     EXPECT_FALSE(exists("bad.png"));
   }
@@ -381,6 +410,15 @@ TEST_F(FogrenderTest, CommandLineMistakesAreRefusedBeforeAnyWork) {
       {{"scene", "--eye", "1,2,3", "--target", "1,2,3"}, 2, "must differ"},
       {{"scene", "--time", "nan"}, 2, "finite"},
       {{"animate", "--frames", "0"}, 2, "frames"},
+      // Eye and target that differ by less than the camera can aim over.
+      {{"scene", "--eye", "0,0,1e-300", "--target", "0,0,0"}, 2, "too close together"},
+      {{"scene", "--eye", "0,0,-1e300", "--target", "0,0,1e300"}, 2, "too far apart"},
+      {{"scene", "--pattern-scale", "1e-320"}, 2, "expected a number from 1e-9 to 1e9"},
+      {{"scene", "--pattern-scale", "0"}, 2, "expected a number from 1e-9 to 1e9"},
+      // A contact sheet wider than a PNG file allows, before any frame.
+      {{"animate", "--frames", "1000", "--columns", "1000", "--size", "8192x8192"},
+       2,
+       "a PNG file holds at most 1000000"},
       {{"--textures-dir", "/nonexistent", "params"}, 1, "cannot load"},
   };
   for (const Case &c : cases) {
@@ -390,6 +428,8 @@ TEST_F(FogrenderTest, CommandLineMistakesAreRefusedBeforeAnyWork) {
     SCOPED_TRACE(c.says);
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
     EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+    // Short messages: no range printed digit by digit.
+    EXPECT_LT(result.err.size(), 400u) << result.err;
   }
   EXPECT_TRUE(fs::is_empty(dir_.path()));
 }

@@ -25,4 +25,7 @@ inline constexpr DefaultSlabCase kDefaultSlabCases[] = {
     {"upper below lower", 100, 50, 100, 75, 100, 75},
     {"bottom differs only", 1.2, 1.8, 1.2, 1.5, 1.2000000000000002, 1.5},
     {"both differ", 0.7, 2.6, 0.7, 1.7, 0.70000000000000007, 1.7000000000000002},
+    // Tenths and the range's width overflow here; the defaults stay finite.
+    {"range wider than a double", -1e308, 1e308, -1e308, 0, -1e308, 0},
+    {"elevations at the limit", 1.7e308, 1.7e308, 1.7e308, 1.7e308, 1.7e308, 1.7e308},
 };

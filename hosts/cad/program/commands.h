@@ -76,7 +76,11 @@ int runDemo(const TextureModule &module, const GlobalOptions &global);
 // standard error, when the folder cannot be made.
 std::string outputPath(const GlobalOptions &global, const std::string &explicitPath,
                        const std::string &name);
-// Writes a picture and announces it; false after reporting a failure.
-bool savePicture(const std::string &path, const RgbImage &image);
+// Writes a picture and announces it. kExitOk, or after reporting the
+// failure kExitFailed, or kExitInterrupted when Ctrl-C stopped the write.
+int savePicture(const std::string &path, const RgbImage &image);
+// Writes a text file whole (see replace_file.h) and announces it; false
+// after reporting a failure.
+bool writeTextFile(const std::string &path, const std::string &text);
 
 } // namespace fogrender

@@ -4,7 +4,6 @@
 // materials are the project's examples, built into the program; they are
 // written into DIR first and rendered from there, as a user's files would be.
 #include <cstdio>
-#include <fstream>
 
 #include "commands.h"
 #include "demo_materials.h"
@@ -16,16 +15,8 @@ constexpr int32_t kDemoFrameWidth = 160;
 constexpr int32_t kDemoFrameHeight = 120;
 
 std::string writeMaterial(const GlobalOptions &global, const char *name, const char *text) {
-  std::string path = outputPath(global, "", name);
-  if (path.empty()) return {};
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "fogrender: cannot write %s\n", path.c_str());
-    return {};
-  }
-  std::printf("wrote %s\n", path.c_str());
+  const std::string path = outputPath(global, "", name);
+  if (path.empty() || !writeTextFile(path, text)) return {};
   return path;
 }
 

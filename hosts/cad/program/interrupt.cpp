@@ -1,15 +1,31 @@
 // interrupt.cpp - the SIGINT flag.
 #include "interrupt.h"
 
+#include <unistd.h>
+
 #include <csignal>
+
+#include "replace_file.h"
 
 namespace fogrender {
 namespace {
 
+constexpr int kExitStopped = 130;
+
 volatile std::sig_atomic_t interruptFlag = 0;
 
 void onInterrupt(int) {
-  interruptFlag = 1;
+  if (interruptFlag == 0) {
+    interruptFlag = 1;
+    return;
+  }
+  // A second Ctrl-C ends the program at once, without leaving the file
+  // being written behind.
+  fogio::removeTemporaryInProgress();
+  static constexpr char kMessage[] = "fogrender: stopped by Ctrl-C\n";
+  // Nothing more can be done about a message that cannot be written.
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  _exit(kExitStopped);
 }
 
 } // namespace
@@ -18,8 +34,6 @@ void catchInterrupt() {
   struct sigaction action {};
   action.sa_handler = &onInterrupt;
   sigemptyset(&action.sa_mask);
-  // The handler is used once; the next Ctrl-C gets the default action.
-  action.sa_flags = SA_RESETHAND;
   sigaction(SIGINT, &action, nullptr);
 }
 

@@ -1,7 +1,8 @@
 // interrupt.h - Ctrl-C for fogrender: the first SIGINT only raises a flag
-// that the long loops (the preview's abort test, the scene's rows) look at,
-// so a picture stops cleanly and nothing half-made is written; a second
-// SIGINT ends the program at once, as usual.
+// that the long loops (the preview's abort test, the scene's rows, the PNG
+// writer's rows) look at, so a picture stops cleanly and nothing half-made is
+// written; a second SIGINT ends the program at once with status 130, after
+// removing the temporary of the file being written.
 #pragma once
 
 namespace fogrender {

@@ -7,6 +7,7 @@
 // picture or as an animation over the host's clock. Without a subcommand and
 // with --out it does all of that into one folder.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -61,6 +62,27 @@ const CLI::Validator kFinite(
     },
     "NUMBER");
 
+// Master units per pattern unit: far enough from 0 and infinity that the
+// points divided by it stay finite.
+constexpr double kSmallestPatternScale = 1e-9;
+constexpr double kLargestPatternScale = 1e9;
+
+const CLI::Validator kPatternScale(
+    [](std::string &text) {
+      char *end = nullptr;
+      const double value = std::strtod(text.c_str(), &end);
+      return end != text.c_str() && *end == '\0' && value >= kSmallestPatternScale &&
+                     value <= kLargestPatternScale
+                 ? std::string()
+                 : "expected a number from 1e-9 to 1e9";
+    },
+    "NUMBER");
+
+// Eye and target closer than this give the camera no direction to look in;
+// farther apart, the length of the way between them overflows.
+constexpr double kShortestAim = 1e-9;
+constexpr double kLongestAim = 1e150;
+
 // The options the scene and the animation share, as typed.
 struct SceneCli {
   SceneOptions options;
@@ -80,7 +102,7 @@ struct SceneCli {
     command
         .add_option("--pattern-scale", options.patternScale,
                     "Master units per pattern unit along x and y")
-        ->check(CLI::PositiveNumber)
+        ->check(kPatternScale)
         ->capture_default_str();
     command.add_flag(
         "--screen-points", screenPoints,
@@ -109,8 +131,19 @@ struct SceneCli {
         return false;
       }
     }
-    if (length(options.camera.target - options.camera.eye) <= 0.0) {
+    const Vec3 eyeToTarget = options.camera.target - options.camera.eye;
+    if (eyeToTarget.x == 0.0 && eyeToTarget.y == 0.0 && eyeToTarget.z == 0.0) {
       std::fprintf(stderr, "fogrender: --eye and --target must differ\n");
+      return false;
+    }
+    // Scaled first, so that the length neither underflows nor overflows.
+    const double scale =
+        std::max({std::fabs(eyeToTarget.x), std::fabs(eyeToTarget.y), std::fabs(eyeToTarget.z)});
+    if (!(scale <= kLongestAim) || scale < kShortestAim) {
+      std::fprintf(stderr,
+                   "fogrender: --eye and --target are too %s to aim the camera (from 1e-9 to "
+                   "1e150 apart along some axis)\n",
+                   scale < kShortestAim ? "close together" : "far apart");
       return false;
     }
     options.sampleKind = screenPoints ? SampleKind::ScreenPoint : SampleKind::ViewPoint;

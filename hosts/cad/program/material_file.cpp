@@ -1,16 +1,17 @@
 // material_file.cpp - checking parameter-text files line by line.
 #include "material_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <map>
-#include <sstream>
 
 namespace fogrender {
 namespace {
@@ -39,6 +40,29 @@ constexpr ParameterKind kParameters[] = {
 };
 
 constexpr size_t kColourNameLimit = 19;
+// The most of a name or value a message quotes.
+constexpr size_t kQuotedLimit = 40;
+
+// `text` in double quotes for a message: at most kQuotedLimit bytes of it,
+// with "..." after a longer one, and every byte that is not printable ASCII
+// (or is a quote or backslash) written as \xNN.
+std::string quoted(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown = "\"";
+  for (size_t i = 0; i < text.size() && i < kQuotedLimit; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\') {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xF];
+    } else {
+      shown += static_cast<char>(byte);
+    }
+  }
+  shown += "\"";
+  if (text.size() > kQuotedLimit) shown += "...";
+  return shown;
+}
 
 std::string lowerCase(std::string_view text) {
   std::string lower(text);
@@ -104,6 +128,14 @@ std::string checkInteger(std::string_view text) {
   return {};
 }
 
+// The colour's components are fractions of full intensity.
+std::string checkComponent(std::string_view text) {
+  if (std::string why = checkReal(text, ValueKind::Double); !why.empty()) return why;
+  const double value = std::strtod(std::string(text).c_str(), nullptr);
+  if (value < 0.0 || value > 1.0) return "has a component outside 0..1";
+  return {};
+}
+
 std::string checkTriple(std::string_view text) {
   std::string_view rest = text;
   for (int component = 0; component < 3; ++component) {
@@ -113,8 +145,7 @@ std::string checkTriple(std::string_view text) {
     }
     const size_t length = decimalLength(rest);
     if (length == 0) return "needs three numbers separated by spaces";
-    if (std::string why = checkReal(rest.substr(0, length), ValueKind::Double); !why.empty())
-      return why;
+    if (std::string why = checkComponent(rest.substr(0, length)); !why.empty()) return why;
     rest.remove_prefix(length);
   }
   if (!rest.empty()) return "needs three numbers separated by spaces";
@@ -131,7 +162,7 @@ std::string checkValue(std::string_view value, ValueKind kind) {
     case ValueKind::DoubleTriple:
       return checkTriple(value);
     case ValueKind::ColourName:
-      if (value.size() > kColourNameLimit) return "is longer than 19 characters";
+      if (value.size() > kColourNameLimit) return "is longer than 19 bytes";
       return {};
   }
   return {};
@@ -152,7 +183,7 @@ std::string checkLine(std::string_view line, std::string &name) {
   while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
   const std::string_view word = line.substr(0, end);
   const ParameterKind *parameter = findParameter(word);
-  if (parameter == nullptr) return "unknown parameter \"" + std::string(word) + "\"";
+  if (parameter == nullptr) return "unknown parameter " + quoted(word);
   name = parameter->name;
   if (end == line.size())
     return std::string(word) + ": no value (expected the name, one space and the value)";
@@ -162,7 +193,7 @@ std::string checkLine(std::string_view line, std::string &name) {
   const std::string_view value = line.substr(end + 1);
   if (value.empty()) return std::string(word) + ": no value after the space";
   if (std::string why = checkValue(value, parameter->kind); !why.empty())
-    return std::string(word) + ": the value \"" + std::string(value) + "\" " + why;
+    return std::string(word) + ": the value " + quoted(value) + " " + why;
   return {};
 }
 
@@ -206,23 +237,40 @@ bool parseMaterialText(std::string_view text, const std::string &fileName,
 
 bool readMaterialFile(const std::string &path, std::vector<std::string> &members,
                       MaterialFileError &error) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) {
-    error = MaterialFileError{path, 0, "is a folder, not a material file"};
+  const auto failed = [&](const std::string &why) {
+    error = MaterialFileError{path, 0, why};
     return false;
+  };
+  // Opened first and then looked at, so that what is checked is what is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return failed(std::string("cannot open the material file: ") + std::strerror(errno));
+  struct stat status {};
+  std::string why;
+  if (fstat(fd, &status) != 0) {
+    why = std::string("cannot read the material file: ") + std::strerror(errno);
+  } else if (S_ISDIR(status.st_mode)) {
+    why = "is a folder, not a material file";
+  } else if (!S_ISREG(status.st_mode)) {
+    why = "is not a regular file, not a material file";
+  } else if (static_cast<size_t>(status.st_size) > kMaxMaterialFileBytes) {
+    why = "is larger than " + std::to_string(kMaxMaterialFileBytes) + " bytes";
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = MaterialFileError{path, 0, "cannot open the material file"};
-    return false;
+  std::string text;
+  char buffer[65536];
+  while (why.empty()) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) why = std::string("cannot read the material file: ") + std::strerror(errno);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+    // The file may have grown since it was looked at.
+    if (text.size() > kMaxMaterialFileBytes) {
+      why = "is larger than " + std::to_string(kMaxMaterialFileBytes) + " bytes";
+    }
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = MaterialFileError{path, 0, "cannot read the material file"};
-    return false;
-  }
-  return parseMaterialText(text.str(), path, members, error);
+  ::close(fd);
+  if (!why.empty()) return failed(why);
+  return parseMaterialText(text, path, members, error);
 }
 
 } // namespace fogrender

@@ -16,19 +16,26 @@
 //   - has no value, or a value that is not of the parameter's kind: a whole
 //     number within 32 bits, a finite decimal number (within single
 //     precision for the parameters the module holds as floats), three such
-//     numbers separated by spaces, or a colour name of at most 19 characters
-//     (the module keeps no more),
+//     numbers from 0 to 1 separated by spaces (the colour, which the texture
+//     does not clamp), or a colour name of at most 19 bytes (the module
+//     keeps no more),
 //   - holds a NUL byte.
+// Messages quote at most 40 bytes of a name or value, with bytes that are
+// not printable written as \xNN. A file that is not a regular file, or is
+// larger than kMaxMaterialFileBytes, is refused as a whole.
 // Empty lines, lines of only spaces and tabs, and lines whose first character
 // is '#' are comments and are not passed on. Lines may end in "\r\n".
 // Parameters that no line names keep the module's defaults.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace fogrender {
+
+inline constexpr size_t kMaxMaterialFileBytes = 1 << 20;
 
 struct MaterialFileError {
   std::string file;

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "commands.h"
+#include "interrupt.h"
+#include "replace_file.h"
 
 namespace fogrender {
 
@@ -20,9 +22,24 @@ std::string outputPath(const GlobalOptions &global, const std::string &explicitP
   return (folder / name).string();
 }
 
-bool savePicture(const std::string &path, const RgbImage &image) {
+int savePicture(const std::string &path, const RgbImage &image) {
   std::string error;
   if (!writePng(path, image, error)) {
+    if (interrupted()) {
+      std::fprintf(stderr, "fogrender: stopped by Ctrl-C; %s was not written\n", path.c_str());
+      return kExitInterrupted;
+    }
+    std::fprintf(stderr, "fogrender: %s\n", error.c_str());
+    return kExitFailed;
+  }
+  std::printf("wrote %s\n", path.c_str());
+  std::fflush(stdout);
+  return kExitOk;
+}
+
+bool writeTextFile(const std::string &path, const std::string &text) {
+  std::string error;
+  if (!fogio::replaceFileWith(path, text, error)) {
     std::fprintf(stderr, "fogrender: %s\n", error.c_str());
     return false;
   }

@@ -1,7 +1,8 @@
 // params_command.cpp - "fogrender params": the module's default parameter
 // list, one member per line, which is also a valid material file.
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 
 #include "commands.h"
 
@@ -19,26 +20,13 @@ int runParams(const TextureModule &module, const GlobalOptions &, const ParamsOp
 
   if (options.output.empty()) {
     std::fputs(text.c_str(), stdout);
-    return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
-  }
-  const std::string partial = options.output + ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      std::remove(partial.c_str());
-      std::fprintf(stderr, "fogrender: cannot write %s\n", options.output.c_str());
-      return kExitFailed;
-    }
-  }
-  if (std::rename(partial.c_str(), options.output.c_str()) != 0) {
-    std::remove(partial.c_str());
-    std::fprintf(stderr, "fogrender: cannot write %s\n", options.output.c_str());
+    errno = 0;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return kExitOk;
+    std::fprintf(stderr, "fogrender: cannot write the standard output: %s\n",
+                 std::strerror(errno != 0 ? errno : EIO));
     return kExitFailed;
   }
-  std::printf("wrote %s\n", options.output.c_str());
-  return kExitOk;
+  return writeTextFile(options.output, text) ? kExitOk : kExitFailed;
 }
 
 } // namespace fogrender

@@ -85,7 +85,7 @@ int runPreview(const TextureModule &module, const GlobalOptions &global,
                  static_cast<unsigned>(result));
     return kExitFailed;
   }
-  return savePicture(path, fromPlanarRows(planar, width, height)) ? kExitOk : kExitFailed;
+  return savePicture(path, fromPlanarRows(planar, width, height));
 }
 
 } // namespace fogrender

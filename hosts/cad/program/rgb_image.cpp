@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "interrupt.h"
 #include "png_write.h"
+#include "replace_file.h"
 
 namespace fogrender {
 namespace {
@@ -46,18 +48,15 @@ RgbImage fromPlanarRows(const std::vector<uint8_t> &planar, int32_t width, int32
 }
 
 bool writePng(const std::string &path, const RgbImage &image, std::string &error) {
-  const std::string partial = path + ".partial";
-  if (!pngWriteRgb(partial.c_str(), image.width, image.height, image.pixels.data())) {
-    std::remove(partial.c_str());
-    error = "cannot write " + path;
-    return false;
+  fogio::FileReplacement file;
+  if (!file.open(path, error)) return false;
+  if (!pngWriteRgbStream(file.stream(), image.width, image.height, image.pixels.data(),
+                         &interrupted) ||
+      interrupted()) {
+    return file.abandon(error,
+                        interrupted() ? "stopped by Ctrl-C" : "the picture could not be encoded");
   }
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    std::remove(partial.c_str());
-    error = "cannot write " + path + " (renaming the finished file failed)";
-    return false;
-  }
-  return true;
+  return file.commit(error);
 }
 
 RgbImage contactSheet(const std::vector<RgbImage> &frames, int32_t columns, int32_t gap) {

@@ -31,10 +31,11 @@ struct RgbImage {
 // its blue) as an interleaved image.
 RgbImage fromPlanarRows(const std::vector<uint8_t> &planar, int32_t width, int32_t height);
 
-// Writes the picture to "<path>.partial" and renames it to `path` only once
-// the whole file is written, so a reader never finds a half-written PNG
-// under the final name. False, with `error`, when that fails; the partial
-// file is removed then.
+// Writes the picture to a unique temporary beside `path` and renames it into
+// place only once the whole file is written (see replace_file.h), so a
+// reader never finds a half-written PNG under the final name. False, with
+// `error`, when that fails or Ctrl-C stops it; the temporary is removed then
+// and an older file of that name is left as it was.
 bool writePng(const std::string &path, const RgbImage &image, std::string &error);
 
 // Frames side by side, `columns` to a row, `gap` pixels apart on a dark

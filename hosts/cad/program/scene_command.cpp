@@ -30,7 +30,7 @@ int runScene(const TextureModule &module, const GlobalOptions &global,
   if (status == kExitInterrupted)
     std::fprintf(stderr, "fogrender: scene stopped by Ctrl-C; %s was not written\n", path.c_str());
   if (status != kExitOk) return status;
-  return savePicture(path, image) ? kExitOk : kExitFailed;
+  return savePicture(path, image);
 }
 
 } // namespace fogrender

@@ -54,6 +54,13 @@ bool writeCanvasPng(const UikCanvas *canvas, const std::string &path) {
                      reinterpret_cast<const uint8_t *>(c->pixels.data()));
 }
 
+bool writeCanvasPng(const UikCanvas *canvas, std::FILE *stream) {
+  const RasterCanvas *c = liveCanvas(canvas);
+  if (c == nullptr) return false;
+  return pngWriteRgbStream(stream, c->width, c->height,
+                           reinterpret_cast<const uint8_t *>(c->pixels.data()));
+}
+
 void setFixedStringExtents(std::optional<StringExtents> extents) {
   canvas::fixedExtents = extents;
 }

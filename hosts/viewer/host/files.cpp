@@ -5,14 +5,19 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "error_report.h"
+#include "viewer_control.h"
 
 struct HfioFile {
   std::FILE *stream;
   std::string path;
+  // A text buffer's memory (openTextBuffer), owned by the stream until closed.
+  char *memory = nullptr;
+  std::size_t memorySize = 0;
   // The first read or write that failed, for the report of the close.
   const char *failedAction = nullptr;
   int failedErrno = 0;
@@ -99,3 +104,32 @@ int32_t hfio_Sprintf(char *buffer, const char *format, ...) {
   va_end(arguments);
   return written;
 }
+
+namespace viewerhost {
+
+HfioFile *openTextBuffer() {
+  HfioFile *file = nullptr;
+  try {
+    file = new HfioFile{nullptr, "the text buffer"};
+  } catch (...) {
+    return nullptr;
+  }
+  file->stream = open_memstream(&file->memory, &file->memorySize);
+  if (file->stream == nullptr) {
+    delete file;
+    return nullptr;
+  }
+  return file;
+}
+
+bool closeTextBuffer(HfioFile *file, std::string &text) {
+  if (file == nullptr) return false;
+  const bool written = file->failedAction == nullptr && std::ferror(file->stream) == 0;
+  const bool closed = std::fclose(file->stream) == 0;
+  if (written && closed) text.assign(file->memory, file->memorySize);
+  std::free(file->memory);
+  delete file;
+  return written && closed;
+}
+
+} // namespace viewerhost

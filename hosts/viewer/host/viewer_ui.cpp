@@ -1,6 +1,6 @@
 // viewer_ui.cpp - the stand-in viewer's dialogs (hvis_): error reports are
-// shown on stderr and kept in a log; yes/no questions are recorded and
-// answered from a queue, then by a callback, else with no.
+// shown on stderr (unless the program reports them itself) and kept in a log; yes/no questions are
+// recorded and answered from a queue, then by a callback, else with no.
 #include <cstdio>
 #include <deque>
 
@@ -14,6 +14,7 @@ struct Dialogs {
   std::vector<std::string> questions;
   std::deque<bool> answers;
   viewerhost::AnswerCallback callback;
+  bool echoErrors = true;
 };
 
 Dialogs &dialogs() {
@@ -27,7 +28,7 @@ void hvis_ProcessErrorReport(ErrorReport *error) {
   if (error == nullptr || *error == nullptr) return;
   std::string message = viewerhost::errorMessage(*error);
   viewerhost::clearError(error);
-  std::fprintf(stderr, "viewer: error: %s\n", message.c_str());
+  if (dialogs().echoErrors) std::fprintf(stderr, "viewer: error: %s\n", message.c_str());
   try {
     dialogs().errors.push_back(std::move(message));
   } catch (...) {
@@ -85,6 +86,10 @@ std::vector<std::string> errorLog() {
 
 void clearErrorLog() {
   dialogs().errors.clear();
+}
+
+void setErrorEcho(bool echo) {
+  dialogs().echoErrors = echo;
 }
 
 } // namespace viewerhost

@@ -3,7 +3,13 @@
 // for the first line that does not read.
 #include "command_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace fogviewer {
@@ -129,6 +135,42 @@ bool parseScript(std::string_view text, std::vector<Command> &commands, ScriptEr
     start = end + 1;
   }
   return true;
+}
+
+bool readScriptFile(const std::string &path, std::string &text, std::string &error) {
+  const auto failed = [&](const std::string &reason) {
+    error = "cannot read the script " + path + ": " + reason;
+    return false;
+  };
+  // Opened first and then looked at, so that what is checked is what is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return failed(std::strerror(errno));
+  struct stat status {};
+  std::string reason;
+  if (fstat(fd, &status) != 0) {
+    reason = std::strerror(errno);
+  } else if (S_ISDIR(status.st_mode)) {
+    reason = "it is a folder";
+  } else if (!S_ISREG(status.st_mode)) {
+    reason = "it is not a regular file";
+  } else if (static_cast<std::size_t>(status.st_size) > kMaxScriptBytes) {
+    reason = "it is larger than " + std::to_string(kMaxScriptBytes) + " bytes";
+  }
+  text.clear();
+  char buffer[65536];
+  while (reason.empty()) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) reason = std::strerror(errno);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    // The file may have grown since it was looked at.
+    if (text.size() > kMaxScriptBytes) {
+      reason = "it is larger than " + std::to_string(kMaxScriptBytes) + " bytes";
+    }
+  }
+  ::close(fd);
+  return reason.empty() || failed(reason);
 }
 
 } // namespace fogviewer

@@ -11,6 +11,7 @@
 //   	ADDFEATURELAYER "Mist" "valley.fog" ;
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,14 @@ struct ScriptError {
   int line = 0;
   std::string message;
 };
+
+// The largest script read, in bytes.
+inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
+
+// Reads the script file `path` into `text`. False, with the file named and
+// the reason in `error`, when it is not a regular file, cannot be read or is
+// larger than kMaxScriptBytes.
+bool readScriptFile(const std::string &path, std::string &text, std::string &error);
 
 // Reads a whole script. On the first line that is not a well-formed command
 // gives false with the line and what is wrong in `error`; `commands` then

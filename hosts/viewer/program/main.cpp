@@ -5,22 +5,24 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "command_script.h"
 #include "demo_session.h"
+#include "interrupt.h"
 #include "layer_plugin.h"
 #include "program_folder.h"
 #include "questions.h"
 #include "ui_control.h"
+#include "viewer_control.h"
 #include "viewer_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kExitUsage = 2;
 
 struct Options {
   std::vector<std::string> scripts;
@@ -52,21 +54,32 @@ bool loadScripts(const Options &options, std::vector<LoadedScript> &loaded) {
     return true;
   }
   for (const std::string &name : options.scripts) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "fogviewer: cannot read the script %s\n", name.c_str());
+    std::string text;
+    std::string error;
+    if (!fogviewer::readScriptFile(name, text, error)) {
+      std::fprintf(stderr, "fogviewer: %s\n", error.c_str());
       return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     LoadedScript script{name, {}};
-    fogviewer::ScriptError error;
-    if (!fogviewer::parseScript(text.str(), script.commands, error)) {
-      std::fprintf(stderr, "fogviewer: %s:%d: %s\n", name.c_str(), error.line,
-                   error.message.c_str());
+    fogviewer::ScriptError parseError;
+    if (!fogviewer::parseScript(text, script.commands, parseError)) {
+      std::fprintf(stderr, "fogviewer: %s:%d: %s\n", name.c_str(), parseError.line,
+                   parseError.message.c_str());
       return false;
     }
     loaded.push_back(std::move(script));
+  }
+  // Every command is checked before the first runs, so that a mistake in a
+  // later script changes nothing either.
+  for (const LoadedScript &script : loaded) {
+    for (const fogviewer::Command &command : script.commands) {
+      std::string error;
+      if (!fogviewer::ViewerSession::accepts(command, error)) {
+        std::fprintf(stderr, "fogviewer: %s:%d: %s: %s\n", script.name.c_str(), command.line,
+                     command.name.c_str(), error.c_str());
+        return false;
+      }
+    }
   }
   return true;
 }
@@ -101,6 +114,8 @@ int run(const Options &options) {
     return 1;
   }
 
+  // Every error the viewer shows is told once, by this program.
+  viewerhost::setErrorEcho(false);
   viewerhost::setResourceSearchPath({(pluginFolder / "resources").string()});
   fogviewer::installAnswerPolicy(options.yes  ? fogviewer::AnswerPolicy::Yes
                                  : options.no ? fogviewer::AnswerPolicy::No
@@ -120,9 +135,14 @@ int run(const Options &options) {
     std::fprintf(stderr, "fogviewer: the viewer could not make its scene\n");
     return 1;
   }
-  for (const LoadedScript &script : scripts)
-    if (!session.run(script.name, script.commands)) return 1;
-  return 0;
+  bool ran = true;
+  for (const LoadedScript &script : scripts) {
+    ran = session.run(script.name, script.commands);
+    if (!ran) break;
+  }
+  // Changed layers are offered for saving however the scripts ended.
+  const bool saved = session.closeLayers();
+  return ran && saved ? 0 : 1;
 }
 
 } // namespace
@@ -157,7 +177,14 @@ int main(int argc, char **argv) try {
   app.footer(std::string("Questions are asked on the terminal when neither --yes nor --no is "
                          "given and standard input is one; otherwise they are answered no.\n\n") +
              fogviewer::kCommandHelp);
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError &e) {
+    // Help and version end well; any other mistake on the command line is a
+    // usage error, exit status 2.
+    return app.exit(e) == 0 ? 0 : kExitUsage;
+  }
+  fogviewer::stopOnInterrupt();
   return run(options);
 } catch (const std::exception &e) {
   std::fprintf(stderr, "fogviewer: internal error: %s\n", e.what());

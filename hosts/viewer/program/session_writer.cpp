@@ -1,12 +1,10 @@
-// session_writer.cpp - the session script, written through the viewer's own
-// text stream so that the layers' lines land in the same file.
+// session_writer.cpp - the session script, gathered through the viewer's own
+// text stream so that the layers' lines land in the same text, then written
+// to its file in one piece.
 #include "session_writer.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "number_text.h"
-#include "output_file.h"
+#include "replace_file.h"
 #include "viewer_control.h"
 
 namespace fogviewer {
@@ -32,11 +30,9 @@ std::string viewCommand(const View &view) {
 
 bool writeSessionScript(const std::string &path, const Terrain &terrain, const View &view,
                         Scene *scene, std::string &error) {
-  const std::string temporary = temporaryPathFor(path);
-  ErrorReport report = nullptr;
-  HfioFile *file = hfio_Open(temporary.c_str(), "w", &report);
+  HfioFile *file = viewerhost::openTextBuffer();
   if (file == nullptr) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+    error = "cannot write " + path + ": out of memory";
     return false;
   }
   bool written = true;
@@ -56,13 +52,12 @@ bool writeSessionScript(const std::string &path, const Terrain &terrain, const V
     // The layer just added is on top of the stack.
     if (!entry->shown) line("LAYERVISIBLE 1 0 ;");
   }
-  const bool closed = hfio_Close(file, &report) == 0;
-  if (!written || !closed) {
-    discardTemporary(temporary);
-    error = "cannot write " + path + " completely";
+  std::string text;
+  if (!viewerhost::closeTextBuffer(file, text) || !written) {
+    error = "cannot write " + path + ": the session text could not be gathered";
     return false;
   }
-  return commitTemporary(temporary, path, error);
+  return fogio::replaceFileWith(path, text, error);
 }
 
 } // namespace fogviewer

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "canvas_control.h"
-#include "output_file.h"
+#include "replace_file.h"
 #include "viewer_control.h"
 
 namespace fogviewer {
@@ -61,15 +61,12 @@ bool writeStackPicture(Scene *scene, UikCanvas *stackWindow, const std::string &
   }
   if (context != nullptr) uik_CanvasContextDelete(context, &report);
 
-  const std::string temporary = temporaryPathFor(path);
-  const bool written = viewerhost::writeCanvasPng(picture, temporary);
+  fogio::FileReplacement file;
+  bool written = file.open(path, error);
+  if (written && !viewerhost::writeCanvasPng(picture, file.stream()))
+    written = file.abandon(error, "the picture could not be encoded");
   uik_CanvasDelete(picture, &report);
-  if (!written) {
-    discardTemporary(temporary);
-    error = "cannot write " + path;
-    return false;
-  }
-  return commitTemporary(temporary, path, error);
+  return written && file.commit(error);
 }
 
 } // namespace fogviewer

@@ -13,10 +13,11 @@
 
 #include "canvas_control.h"
 #include "flight.h"
+#include "interrupt.h"
 #include "number_text.h"
-#include "output_file.h"
 #include "png_write.h"
 #include "progress_bar.h"
+#include "replace_file.h"
 #include "session_writer.h"
 #include "stack_picture.h"
 #include "ui_control.h"
@@ -164,34 +165,88 @@ struct ViewerSession::Spec {
   const char *name;
   std::size_t fewest;
   std::size_t most; // SIZE_MAX: any number more
+  // The kind of each argument: 'n' a number, 'l' a layer, 't' a text; the
+  // last kind stands for every argument after it. Empty: checked by the
+  // command's own rule.
+  const char *kinds;
   const char *usage;
   bool (ViewerSession::*run)(const Command &, std::string &);
 };
 
 const ViewerSession::Spec ViewerSession::kSpecs[] = {
-    {"TERRAIN", 1, 6,
+    {"TERRAIN", 1, 6, "",
      "TERRAIN PROCEDURAL [<x size> <y size> <lower> <upper>] ; or TERRAIN HEIGHTMAP \"<png>\" <x "
      "size> <y size> <lower> <upper> ;",
      &ViewerSession::terrainCommand},
-    {"VIEW", 7, 7, "VIEW <x> <y> <z> <heading> <pitch> <width> <height> ;",
+    {"VIEW", 7, 7, "n", "VIEW <x> <y> <z> <heading> <pitch> <width> <height> ;",
      &ViewerSession::viewCommand},
-    {"ADDFEATURELAYER", 2, SIZE_MAX, "ADDFEATURELAYER \"<type>\" \"<file>\" [\"<argument>\" ...] ;",
+    {"ADDFEATURELAYER", 2, SIZE_MAX, "t",
+     "ADDFEATURELAYER \"<type>\" \"<file>\" [\"<argument>\" ...] ;",
      &ViewerSession::addLayerCommand},
-    {"MENU", 1, SIZE_MAX, "MENU \"<item>\" [\"<answer>\" ...] ;", &ViewerSession::menuCommand},
-    {"POPUP", 2, SIZE_MAX, "POPUP <layer> \"<item>\" [\"<answer>\" ...] ;",
+    {"MENU", 1, SIZE_MAX, "t", "MENU \"<item>\" [\"<answer>\" ...] ;", &ViewerSession::menuCommand},
+    {"POPUP", 2, SIZE_MAX, "lt", "POPUP <layer> \"<item>\" [\"<answer>\" ...] ;",
      &ViewerSession::popupCommand},
-    {"FIELD", 3, 3, "FIELD <layer> \"<field>\" \"<text>\" ;", &ViewerSession::fieldCommand},
-    {"PRESS", 2, 2, "PRESS <layer> \"<button>\" ;", &ViewerSession::pressCommand},
-    {"LAYERVISIBLE", 2, 2, "LAYERVISIBLE <layer> 0|1 ;", &ViewerSession::layerVisibleCommand},
-    {"SAVE", 1, 1, "SAVE <layer> ;", &ViewerSession::saveCommand},
-    {"RENDER", 1, 1, "RENDER \"<png>\" ;", &ViewerSession::renderCommand},
-    {"FLY", 12, 13,
+    {"FIELD", 3, 3, "lt", "FIELD <layer> \"<field>\" \"<text>\" ;", &ViewerSession::fieldCommand},
+    {"PRESS", 2, 2, "lt", "PRESS <layer> \"<button>\" ;", &ViewerSession::pressCommand},
+    {"LAYERVISIBLE", 2, 2, "ln", "LAYERVISIBLE <layer> 0|1 ;", &ViewerSession::layerVisibleCommand},
+    {"SAVE", 1, 1, "l", "SAVE <layer> ;", &ViewerSession::saveCommand},
+    {"RENDER", 1, 1, "t", "RENDER \"<png>\" ;", &ViewerSession::renderCommand},
+    {"FLY", 12, 13, "nnnnnnnnnnntn",
      "FLY <x1> <y1> <z1> <heading1> <pitch1> <x2> <y2> <z2> <heading2> <pitch2> <frames> "
      "\"<webp>\" [<ms per frame>] ;",
      &ViewerSession::flyCommand},
-    {"STACK", 1, 1, "STACK \"<png>\" ;", &ViewerSession::stackCommand},
-    {"WRITESESSION", 1, 1, "WRITESESSION \"<script>\" ;", &ViewerSession::writeSessionCommand},
+    {"STACK", 1, 1, "t", "STACK \"<png>\" ;", &ViewerSession::stackCommand},
+    {"WRITESESSION", 1, 1, "t", "WRITESESSION \"<script>\" ;", &ViewerSession::writeSessionCommand},
 };
+
+const ViewerSession::Spec *ViewerSession::check(const Command &command, std::string &error) {
+  const Spec *spec = nullptr;
+  for (const Spec &s : kSpecs)
+    if (command.name == s.name) spec = &s;
+  if (spec == nullptr) {
+    error = "unknown command";
+    return nullptr;
+  }
+  const std::vector<Token> &a = command.arguments;
+  if (a.size() < spec->fewest || a.size() > spec->most) {
+    error = "wrong number of arguments (" + std::to_string(a.size()) + "); usage: " + spec->usage;
+    return nullptr;
+  }
+  std::string kinds = spec->kinds;
+  if (kinds.empty()) {
+    // TERRAIN: its first word says which arguments follow.
+    const std::string kind = a[0].quoted ? "" : a[0].text;
+    const bool heightMap = equalsIgnoringCase(kind, "HEIGHTMAP");
+    if (!heightMap && !equalsIgnoringCase(kind, "PROCEDURAL")) {
+      error = "expected PROCEDURAL or HEIGHTMAP, got " + a[0].text;
+      return nullptr;
+    }
+    if (heightMap ? a.size() != 6 : (a.size() != 1 && a.size() != 5)) {
+      error = heightMap ? "HEIGHTMAP takes a PNG file, the ground size and the elevation range"
+                        : "PROCEDURAL takes nothing or the ground size and the elevation range";
+      return nullptr;
+    }
+    kinds = heightMap ? "ttn" : "tn";
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char kind = kinds[std::min(i, kinds.size() - 1)];
+    const std::string where = "argument " + std::to_string(i + 1);
+    if (kind == 'n' && (a[i].quoted || !readNumber(a[i].text))) {
+      error = "expected a number for " + where + ", got " +
+              (a[i].quoted ? inQuotes(a[i].text) : a[i].text) + "; usage: " + spec->usage;
+      return nullptr;
+    }
+    if (kind == 'l' && !a[i].quoted) {
+      const std::optional<double> position = readNumber(a[i].text);
+      if (!position || *position != std::floor(*position) || *position < 1) {
+        error = "a layer is named by its position (1 = top) or its label in double quotes, not " +
+                a[i].text;
+        return nullptr;
+      }
+    }
+  }
+  return spec;
+}
 
 ViewerSession::ViewerSession(const LayerPlugin &plugin, std::string outputLabel)
     : plugin_(plugin), outputLabel_(std::move(outputLabel)) {
@@ -209,6 +264,29 @@ ViewerSession::~ViewerSession() {
   // on the display.
   viewerhost::destroyScene(scene_);
   viewerhost::destroyDisplay(display_);
+}
+
+bool ViewerSession::closeLayers() {
+  bool allSaved = true;
+  for (const viewerhost::LayerStackEntry &entry : viewerhost::layerStack(scene_)) {
+    FeatureLayer *layer = entry.layer;
+    const std::string label = labelOf(layer);
+    viewerhost::removeLayer(layer);
+    if (layer->methods == nullptr || layer->methods->close == nullptr) continue;
+    const std::size_t shownBefore = viewerhost::errorLog().size();
+    {
+      // The layer writes its fog file while it closes.
+      InterruptsDeferred whileSaving;
+      layer->methods->close(layer);
+    }
+    const std::vector<std::string> shown = viewerhost::errorLog();
+    if (shown.size() > shownBefore) {
+      std::fprintf(stderr, "fogviewer: the changes to layer %s were not saved: %s\n",
+                   inQuotes(label).c_str(), shown.back().c_str());
+      allSaved = false;
+    }
+  }
+  return allSaved;
 }
 
 void ViewerSession::setTerrain(Terrain terrain) {
@@ -239,18 +317,8 @@ bool ViewerSession::run(const std::string &scriptName, const std::vector<Command
 }
 
 bool ViewerSession::execute(const Command &command, std::string &error) {
-  const Spec *spec = nullptr;
-  for (const Spec &s : kSpecs)
-    if (command.name == s.name) spec = &s;
-  if (spec == nullptr) {
-    error = "unknown command";
-    return false;
-  }
-  const std::size_t count = command.arguments.size();
-  if (count < spec->fewest || count > spec->most) {
-    error = "wrong number of arguments (" + std::to_string(count) + "); usage: " + spec->usage;
-    return false;
-  }
+  const Spec *spec = check(command, error);
+  if (spec == nullptr) return false;
   // Whatever a plug-in or the toolkit reports while the command runs makes
   // the command fail.
   const std::size_t shownBefore = viewerhost::errorLog().size();
@@ -501,9 +569,17 @@ bool ViewerSession::saveCommand(const Command &command, std::string &error) {
   std::string file;
   if (layer->methods->fileNameGet != nullptr)
     file = takeHostString(layer->methods->fileNameGet(layer));
-  if (layer->methods->save(layer) != 0) {
+  int32_t saved = 0;
+  const std::size_t shownBefore = viewerhost::errorLog().size();
+  {
+    InterruptsDeferred whileSaving;
+    saved = layer->methods->save(layer);
+  }
+  if (saved != 0) {
+    const std::vector<std::string> shown = viewerhost::errorLog();
     error = "the layer's file " + (file.empty() ? std::string() : inQuotes(file) + " ") +
-            "could not be written";
+            "could not be written" +
+            (shown.size() > shownBefore ? ": " + shown.back() : std::string());
     return false;
   }
   if (file.empty()) {
@@ -525,17 +601,15 @@ bool ViewerSession::renderCommand(const Command &command, std::string &error) {
     fogio::ProgressBar bar("render", view_.height, "rows written");
     viewergl::RgbImage image;
     if (!renderer_.render(terrain_, view_, scene_, image, error)) return false;
-    const std::string temporary = temporaryPathFor(*path);
     const PngRowsWritten rowsWritten = [](void *context, int32_t rows) {
       static_cast<fogio::ProgressBar *>(context)->update(rows);
     };
-    if (!pngWriteRgbCounted(temporary.c_str(), image.width, image.height, image.pixels.data(),
-                            rowsWritten, &bar)) {
-      discardTemporary(temporary);
-      error = "cannot write " + *path;
-      return false;
-    }
-    if (!commitTemporary(temporary, *path, error)) return false;
+    fogio::FileReplacement file;
+    if (!file.open(*path, error)) return false;
+    if (!pngWriteRgbStream(file.stream(), image.width, image.height, image.pixels.data(), nullptr,
+                           rowsWritten, &bar))
+      return file.abandon(error, "the picture could not be encoded");
+    if (!file.commit(error)) return false;
   }
   reportWritten(*path);
   return true;
@@ -617,6 +691,17 @@ bool ViewerSession::writeSessionCommand(const Command &command, std::string &err
     FeatureLayer *layer = entry.layer;
     if (layer->methods == nullptr || layer->methods->fileNameGet == nullptr) continue;
     const std::string file = takeHostString(layer->methods->fileNameGet(layer));
+    const bool carried = std::none_of(file.begin(), file.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return byte == '"' || (byte < 0x20 && byte != '\t') || byte == 0x7F;
+    });
+    if (!carried) {
+      std::fprintf(stderr,
+                   "fogviewer: warning: %s leaves out the layer labelled %s: its file name holds a "
+                   "double quote or a control character, which a command line cannot carry\n",
+                   path->c_str(), inQuotes(labelOf(layer)).c_str());
+      continue;
+    }
     std::error_code ignored;
     if (!file.empty() && !std::filesystem::exists(file, ignored)) {
       std::fprintf(stderr,

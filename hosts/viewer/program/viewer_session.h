@@ -54,6 +54,18 @@ class ViewerSession {
   // what earlier commands wrote stays as it is.
   bool run(const std::string &scriptName, const std::vector<Command> &commands);
 
+  // Closes every layer, top first; a changed layer asks whether to save it.
+  // False when a save at close failed, after saying on standard error which
+  // layer's changes were not saved and why.
+  bool closeLayers();
+
+  // Checks a command's name, the number of its arguments and the kind of
+  // each (number, layer, text) without running it, as a script is read.
+  // False with what is wrong in `error`.
+  static bool accepts(const Command &command, std::string &error) {
+    return check(command, error) != nullptr;
+  }
+
   // Whether the session could be set up (a scene and a stack window).
   bool ready() const { return scene_ != nullptr && stackWindow_ != nullptr; }
 
@@ -61,6 +73,7 @@ class ViewerSession {
   struct Spec;
   static const Spec kSpecs[];
 
+  static const Spec *check(const Command &command, std::string &error);
   bool execute(const Command &command, std::string &error);
 
   bool terrainCommand(const Command &command, std::string &error);

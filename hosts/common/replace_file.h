@@ -1,0 +1,84 @@
+// replace_file.h - how the stand-in hosts' programs write a user's file: the
+// new content goes to a temporary file beside the target, made with a unique
+// name and created exclusively (never through a planted link), is flushed to
+// the disk and only then renamed over the target. A failure at any step
+// removes the temporary and leaves the old file whole.
+//
+// - A symlink at the target's name is followed: the file it names is
+//   replaced and the link stays.
+// - The old file's permission bits are kept; a new file gets 0666 less the
+//   umask, as any program's new file does.
+// - A target that exists and is a character device or a FIFO (/dev/null, a
+//   pipe) is written in place, without a temporary and without a rename: a
+//   device node is never replaced by a regular file. Any other file that is
+//   not a regular one (a folder, a block device, a socket) is refused.
+//
+// Every failure is told in one line naming the target and the reason.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace fogio {
+
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement();
+  FileReplacement(const FileReplacement &) = delete;
+  FileReplacement &operator=(const FileReplacement &) = delete;
+
+  // Opens the stream the new content is written to. False, with the reason
+  // in `error`, when the target cannot be written.
+  bool open(const std::string &path, std::string &error);
+
+  // The stream to write to; null unless open succeeded.
+  std::FILE *stream() const { return stream_; }
+
+  // The name the content is written under: the temporary, or the target
+  // itself when it is written in place.
+  const std::string &writtenPath() const { return written_; }
+
+  // Flushes and closes the stream, moves the new file into place and keeps
+  // the old permission bits. False, with "cannot write <path>: <reason>" in
+  // `error`, when any of it failed (a write error the stream met before
+  // included); the old file is then untouched and the temporary gone.
+  bool commit(std::string &error);
+
+  // Drops what was written: the temporary is removed. Also done by the
+  // destructor when commit never ran.
+  void discard();
+
+  // For a writer that gave up part way: drops what was written and puts
+  // "cannot write <path>: <reason>" in `error`, the reason being the stream's
+  // own failure when it had one (a full disk), else `what`. Always false.
+  bool abandon(std::string &error, const std::string &what);
+
+ private:
+  // The stream writes through these, so that a failed write's reason is
+  // kept whatever the writer on top does with it.
+  static ssize_t writeCookie(void *self, const char *data, std::size_t size);
+  static int closeCookie(void *self);
+
+  std::string target_;  // the file that is replaced (the symlink followed)
+  std::string shown_;   // the target as the caller named it, for messages
+  std::string written_; // where the stream writes
+  std::FILE *stream_ = nullptr;
+  int fd_ = -1;
+  int writeErrno_ = 0; // the first failed write's reason
+  bool inPlace_ = false;
+  bool keepMode_ = false;
+  unsigned mode_ = 0;
+};
+
+// Writes `text` as the whole content of `path` through a FileReplacement.
+bool replaceFileWith(const std::string &path, std::string_view text, std::string &error);
+
+// For a SIGINT handler: removes the temporary of the replacement in progress,
+// if any (async-signal-safe). The old file is never touched.
+void removeTemporaryInProgress() noexcept;
+
+} // namespace fogio

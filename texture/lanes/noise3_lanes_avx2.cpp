@@ -13,9 +13,14 @@ struct Avx2Ops {
   typedef long long M __attribute__((vector_size(32)));
   typedef int I __attribute__((vector_size(16)));
   typedef unsigned U __attribute__((vector_size(16)));
+  typedef float F __attribute__((vector_size(16)));
+  typedef unsigned W __attribute__((vector_size(32)));
   static D floor(D x) {
     return (D)_mm256_round_pd((__m256d)x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
   }
+  static D widen(F f) { return (D)_mm256_cvtps_pd((__m128)f); }
+  static D toDouble(I i) { return (D)_mm256_cvtepi32_pd((__m128i)i); }
+  static bool allSet(M mask) { return _mm256_movemask_pd((__m256d)mask) == 0xF; }
 };
 
 } // namespace

@@ -13,9 +13,16 @@ struct Avx512Ops {
   typedef long long M __attribute__((vector_size(64)));
   typedef int I __attribute__((vector_size(32)));
   typedef unsigned U __attribute__((vector_size(32)));
+  typedef float F __attribute__((vector_size(32)));
+  typedef unsigned W __attribute__((vector_size(64)));
   static D floor(D x) {
     return (D)_mm512_mask_roundscale_pd((__m512d)x, 0xFF, (__m512d)x,
                                         _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+  }
+  static D widen(F f) { return (D)_mm512_maskz_cvtps_pd(0xFF, (__m256)f); }
+  static D toDouble(I i) { return (D)_mm512_maskz_cvtepi32_pd(0xFF, (__m256i)i); }
+  static bool allSet(M mask) {
+    return _mm512_cmpneq_epi64_mask((__m512i)mask, _mm512_setzero_si512()) == 0xFF;
   }
 };
 

@@ -1,6 +1,8 @@
 // noise3_lanes_baseline.cpp - noise element 0 two points at a time with the
 // SSE2 every x86-64 CPU has. SSE2 has no rounding instruction, so the floor is
 // built from exact additions.
+#include <emmintrin.h>
+
 #include "noise3_lanes.h"
 #include "noise3_lanes_kernel.h"
 
@@ -12,6 +14,8 @@ struct BaselineOps {
   typedef long long M __attribute__((vector_size(16)));
   typedef int I __attribute__((vector_size(8)));
   typedef unsigned U __attribute__((vector_size(8)));
+  typedef float F __attribute__((vector_size(8)));
+  typedef unsigned W __attribute__((vector_size(16)));
 
   // Below 2^52 in magnitude, (|x| + 2^52) - 2^52 is |x| rounded to an
   // integer, exactly; with x's sign back on, one step down wherever that
@@ -26,6 +30,9 @@ struct BaselineOps {
     r = Noise3Lanes<BaselineOps>::select((M)(r > x), r - 1.0, r);
     return Noise3Lanes<BaselineOps>::select((M)(magnitude < twoTo52), r, x);
   }
+  static D widen(F f) { return __builtin_convertvector(f, D); }
+  static D toDouble(I i) { return __builtin_convertvector(i, D); }
+  static bool allSet(M mask) { return _mm_movemask_pd((__m128d)mask) == 0x3; }
 };
 
 } // namespace

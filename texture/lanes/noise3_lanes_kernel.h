@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 // Each instruction-set file needs its own internal copy of what follows, so
 // the definitions here are meant to sit in a header.
@@ -45,13 +46,18 @@ int32_t scalarLowerLattice(double coordinate) {
 }
 
 // Ops supplies: kWidth; the vector types D (doubles), M (64-bit masks),
-// I (int32) and U (uint32), all of kWidth lanes; and floor(D).
+// F (floats), I (int32) and U (uint32), all of kWidth lanes, and W (uint32)
+// of twice as many; floor(D); the exact conversions widen(F) and
+// toDouble(I); and
+// allSet(M), whether every lane of a comparison holds.
 template <class Ops>
 struct Noise3Lanes {
   using D = typename Ops::D;
   using M = typename Ops::M;
+  using F = typename Ops::F;
   using I = typename Ops::I;
   using U = typename Ops::U;
+  using W = typename Ops::W;
   static constexpr int kLanes = Ops::kWidth;
 
   static D splat(double value) {
@@ -64,10 +70,21 @@ struct Noise3Lanes {
     return (D)(((M)ifSet & mask) | ((M)ifClear & ~mask));
   }
 
-  static bool allSet(M mask) {
-    for (int i = 0; i < kLanes; ++i)
-      if (mask[i] == 0) return false;
-    return true;
+  // Two vectors of hash inputs side by side, and the halves back.
+  template <size_t... k>
+  static W joined(U low, U high, std::index_sequence<k...>) {
+    return __builtin_shufflevector(low, high, k...);
+  }
+  static W joined(U low, U high) {
+    return joined(low, high, std::make_index_sequence<2 * kLanes>());
+  }
+  template <size_t... k>
+  static I lowHalf(W both, std::index_sequence<k...>) {
+    return (I)__builtin_shufflevector(both, both, k...);
+  }
+  template <size_t... k>
+  static I highHalf(W both, std::index_sequence<k...>) {
+    return (I)__builtin_shufflevector(both, both, (k + kLanes)...);
   }
 
   struct Cell {
@@ -82,13 +99,16 @@ struct Noise3Lanes {
     const D f = Ops::floor(coordinate);
     Cell c;
     c.fraction = coordinate - f;
-    const M outside = (M)((f > half) | (f < -half));
-    const D wrapped = f - Ops::floor(f * kInversePeriod + 0.5) * kPeriod;
-    D g = select(outside, wrapped, f);
-    const M inside = (M)((g >= -half) & (g <= half));
-    g = select(inside, g, splat(0.0));
-    c.lower = __builtin_convertvector(g, I);
-    if (!allSet(inside)) {
+    if (Ops::allSet((M)((f >= -half) & (f <= half)))) {
+      // The common case: every floor already lies within the period.
+      c.lower = __builtin_convertvector(f, I);
+    } else {
+      const M outside = (M)((f > half) | (f < -half));
+      const D wrapped = f - Ops::floor(f * kInversePeriod + 0.5) * kPeriod;
+      D g = select(outside, wrapped, f);
+      const M inside = (M)((g >= -half) & (g <= half));
+      g = select(inside, g, splat(0.0));
+      c.lower = __builtin_convertvector(g, I);
       for (int i = 0; i < kLanes; ++i)
         if (inside[i] == 0) c.lower[i] = scalarLowerLattice(coordinate[i]);
     }
@@ -98,11 +118,21 @@ struct Noise3Lanes {
     return c;
   }
 
-  static D hash(U n) {
+  struct Hashes {
+    D low;
+    D high;
+  };
+
+  // The hashes of two corners per lane at once: twice the lanes of integer
+  // work in one vector.
+  static Hashes hash(U first, U second) {
+    W n = joined(first, second);
     n = n ^ (n << 13);
-    U m = n * (n * n * 15731u + 789221u) - 771171059u;
+    W m = n * (n * n * 15731u + 789221u) - 771171059u;
     m = m & 0x7FFFFFFFu;
-    return 1.0 - __builtin_convertvector((I)m, D) * kTwoToMinus30;
+    const auto lanes = std::make_index_sequence<kLanes>();
+    return {1.0 - Ops::toDouble(lowHalf(m, lanes)) * kTwoToMinus30,
+            1.0 - Ops::toDouble(highHalf(m, lanes)) * kTwoToMinus30};
   }
 
   struct Weights {
@@ -116,6 +146,8 @@ struct Noise3Lanes {
   }
 
   static D blend(D lower, D upper, const Weights &w) { return upper * w.h01 + lower * w.h00; }
+
+  static D blend(const Hashes &h, const Weights &w) { return blend(h.low, h.high, w); }
 
   // Blends along x, then y, then z, as the recursive evaluation does.
   static D element0(D x, D y, D z) {
@@ -131,27 +163,45 @@ struct Noise3Lanes {
     const Weights wx = weights(cx.fraction);
     const Weights wy = weights(cy.fraction);
     const Weights wz = weights(cz.fraction);
-    const D a0 = blend(hash(x0 + y0 + z0), hash(x1 + y0 + z0), wx);
-    const D a1 = blend(hash(x0 + y1 + z0), hash(x1 + y1 + z0), wx);
-    const D a2 = blend(hash(x0 + y0 + z1), hash(x1 + y0 + z1), wx);
-    const D a3 = blend(hash(x0 + y1 + z1), hash(x1 + y1 + z1), wx);
+    // Sums of 32-bit words wrap, so their order does not matter.
+    const U y0z0 = y0 + z0;
+    const U y1z0 = y1 + z0;
+    const U y0z1 = y0 + z1;
+    const U y1z1 = y1 + z1;
+    const D a0 = blend(hash(x0 + y0z0, x1 + y0z0), wx);
+    const D a1 = blend(hash(x0 + y1z0, x1 + y1z0), wx);
+    const D a2 = blend(hash(x0 + y0z1, x1 + y0z1), wx);
+    const D a3 = blend(hash(x0 + y1z1, x1 + y1z1), wx);
     return blend(blend(a0, a1, wy), blend(a2, a3, wy), wz);
   }
 
-  static void run(const float (*points)[3], double *values, int count) {
-    for (int start = 0; start < count; start += kLanes) {
-      const int n = count - start < kLanes ? count - start : kLanes;
-      D x, y, z;
-      for (int i = 0; i < kLanes; ++i) {
-        // Lanes past the end repeat the last point; their results are dropped.
-        const float *p = points[start + (i < n ? i : n - 1)];
-        x[i] = p[0];
-        y[i] = p[1];
-        z[i] = p[2];
-      }
-      const D r = element0(x, y, z);
-      for (int i = 0; i < n; ++i) values[start + i] = r[i];
+  static D evaluate(const float (*points)[3]) {
+    F x, y, z;
+    for (int i = 0; i < kLanes; ++i) {
+      x[i] = points[i][0];
+      y[i] = points[i][1];
+      z[i] = points[i][2];
     }
+    return element0(Ops::widen(x), Ops::widen(y), Ops::widen(z));
+  }
+
+  static void run(const float (*points)[3], double *values, int count) {
+    int start = 0;
+    for (; start + kLanes <= count; start += kLanes) {
+      const D r = evaluate(points + start);
+      __builtin_memcpy(values + start, &r, sizeof r);
+    }
+    if (start == count) return;
+    // Lanes past the end repeat the last point; their results are dropped.
+    float tail[kLanes][3];
+    for (int i = 0; i < kLanes; ++i) {
+      const float *p = points[start + i < count ? start + i : count - 1];
+      tail[i][0] = p[0];
+      tail[i][1] = p[1];
+      tail[i][2] = p[2];
+    }
+    const D r = evaluate(tail);
+    for (int i = 0; start + i < count; ++i) values[start + i] = r[i];
   }
 };
 

@@ -97,15 +97,24 @@ void shadeFogPoint(TextureColor &color, FogTextureParams &params, const float po
 void shadeFogBatch(const FogShadeJob *jobs, TextureColor *colors, int count) noexcept {
   if (count > FOG_SHADE_BATCH_MAX) count = FOG_SHADE_BATCH_MAX;
   FogTextureParams params[FOG_SHADE_BATCH_MAX];
+  FogShadeItem items[FOG_SHADE_BATCH_MAX];
   for (int j = 0; j < count; ++j) {
     params[j] = jobs[j].params;
     clampFogParams(params[j]);
+    items[j].params = &params[j];
+    std::memcpy(items[j].point, jobs[j].point, sizeof items[j].point);
+    items[j].time = jobs[j].time;
   }
-  // While the cache holds its start-up entry, a job's answer can depend on
+  shadeFogItems(items, colors, count);
+}
+
+void shadeFogItems(const FogShadeItem *items, TextureColor *colors, int count) noexcept {
+  if (count > FOG_SHADE_BATCH_MAX) count = FOG_SHADE_BATCH_MAX;
+  // While the cache holds its start-up entry, a point's answer can depend on
   // the one before it in the middle of its sums; those go one at a time.
   int first = 0;
   for (; first < count && noise3CachePristine(); ++first)
-    shadeClamped(colors[first], params[first], jobs[first].point, jobs[first].time);
+    shadeClamped(colors[first], *items[first].params, items[first].point, items[first].time);
   if (first == count) return;
 
   float points[FOG_SHADE_BATCH_MAX * kFractalSumMaxEvaluations][3];
@@ -114,23 +123,26 @@ void shadeFogBatch(const FogShadeJob *jobs, TextureColor *colors, int count) noe
   int offsets[FOG_SHADE_BATCH_MAX];
   int total = 0;
   for (int j = first; j < count; ++j) {
-    plans[j] = fractalPlan(params[j].levelOfDetail);
+    const bool sameBlock = j > first && items[j].params == items[j - 1].params;
+    plans[j] = sameBlock ? plans[j - 1] : fractalPlan(items[j].params->levelOfDetail);
     offsets[j] = total;
-    fractalSumPoints(jobs[j].point, int(plans[j].evaluations), points + total);
+    fractalSumPoints(items[j].point, int(plans[j].evaluations), points + total);
     total += int(plans[j].evaluations);
   }
   noise3Element0Lanes(points, values, total);
 
   float moved[FOG_SHADE_BATCH_MAX][3];
   for (int j = first; j < count; ++j) {
-    movedPoint(jobs[j].point, fractalSumCombine(plans[j], values + offsets[j]), params[j],
-               jobs[j].time, moved[j]);
+    movedPoint(items[j].point, fractalSumCombine(plans[j], values + offsets[j]), *items[j].params,
+               items[j].time, moved[j]);
   }
   for (int j = first; j < count; ++j)
     fractalSumPoints(moved[j], int(plans[j].evaluations), points + offsets[j]);
   noise3Element0Lanes(points, values, total);
-  for (int j = first; j < count; ++j)
-    colorFromSecondSum(colors[j], params[j], fractalSumCombine(plans[j], values + offsets[j]));
+  for (int j = first; j < count; ++j) {
+    colorFromSecondSum(colors[j], *items[j].params,
+                       fractalSumCombine(plans[j], values + offsets[j]));
+  }
 
   // The cache ends on the last point evaluated, a second sum's last octave.
   if (total > 0) noise3CacheHold(points[total - 1]);

@@ -51,6 +51,18 @@ inline constexpr int FOG_SHADE_BATCH_MAX = 32;
 // turn would (the clamps apply to the jobs' own copies).
 void shadeFogBatch(const FogShadeJob *jobs, TextureColor *colors, int count) noexcept;
 
+// One point of a batch whose block lives elsewhere: already clamped, and left
+// alone while the batch shades. Points that share a block share its address,
+// which spares working out what depends on the block alone once per point.
+struct FogShadeItem {
+  const FogTextureParams *params;
+  float point[3];
+  double time;
+};
+
+// shadeFogBatch for such points.
+void shadeFogItems(const FogShadeItem *items, TextureColor *colors, int count) noexcept;
+
 // The steps around the two fractal sums, shared by the module's path and
 // the reference (fog_shading_steps.cpp): the swirl angle and its terms, the
 // point displaced by the first sum and moved by the time, the second sum

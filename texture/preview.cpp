@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "entry_guard.h"
 #include "entry_points.h"
@@ -41,39 +42,124 @@ bool batchedPreview = true;
 // What a sample without an instance shows, as dlmTextureProcedure gives it.
 constexpr TextureColor kClear = {0.0f, 0.0f, 0.0f, 255.0f};
 
+bool stopRequested(PreviewAbortTest abortTest) {
+  return abortTest && abortTest() != 0;
+}
+
+// What both paths share: the u,v sample of the preview material, the steps
+// between pixels, and where each row's planes lie in the buffer.
+class PreviewGrid {
+ public:
+  PreviewGrid(uint8_t *image, int32_t width, int32_t height)
+      : image_(image),
+        width_(width),
+        stepU_(static_cast<float>(double(textureModuleDescription.previewExtentU) / width)),
+        stepV_(static_cast<float>(double(textureModuleDescription.previewExtentV) / height)) {
+    sample_.flags = SAMPLE_UV;
+    sample_.windowId = 0;
+    sample_.materialId = kPreviewMaterialId;
+  }
+
+  // The sample of the next pixel: u and v are accumulated in single
+  // precision, as the host's previews are.
+  const TextureSample &sampleAt(float u, float v) {
+    sample_.u = u;
+    sample_.v = v;
+    return sample_;
+  }
+  float stepU() const { return stepU_; }
+  float stepV() const { return stepV_; }
+
+  void put(int32_t row, int32_t column, const TextureColor &color) const {
+    uint8_t *red = image_ + 3 * size_t(width_) * size_t(row);
+    red[column] = previewByte(color.red);
+    red[width_ + column] = previewByte(color.green);
+    red[2 * size_t(width_) + column] = previewByte(color.blue);
+  }
+
+ private:
+  uint8_t *image_;
+  int32_t width_;
+  float stepU_;
+  float stepV_;
+  TextureSample sample_{};
+};
+
 // Returns 0 when every pixel was drawn, PREVIEW_ABORTED when the abort test
 // stopped the picture. One dlmTextureProcedure per pixel.
 int32_t drawPicturePerPixel(uint8_t *image, int32_t width, int32_t height,
                             PreviewAbortTest abortTest) {
-  TextureSample sample{};
-  sample.flags = SAMPLE_UV;
-  sample.windowId = 0;
-  sample.materialId = kPreviewMaterialId;
-
-  const size_t rowBytes = 3 * size_t(width);
-  const float stepU = static_cast<float>(double(textureModuleDescription.previewExtentU) / width);
-  const float stepV = static_cast<float>(double(textureModuleDescription.previewExtentV) / height);
+  PreviewGrid grid(image, width, height);
   float v = 0.0f;
   for (int32_t row = 0; row < height; ++row) {
-    uint8_t *red = image + rowBytes * size_t(row);
-    uint8_t *green = red + width;
-    uint8_t *blue = green + width;
     float u = 0.0f;
     for (int32_t column = 0; column < width; ++column) {
-      if (abortTest && abortTest() != 0) return PREVIEW_ABORTED;
-      sample.u = u;
-      sample.v = v;
+      if (stopRequested(abortTest)) return PREVIEW_ABORTED;
       TextureColor color{};
-      dlmTextureProcedure(&color, &sample);
-      red[column] = previewByte(color.red);
-      green[column] = previewByte(color.green);
-      blue[column] = previewByte(color.blue);
-      u = u + stepU; // accumulated in single precision, as the host's previews are
+      dlmTextureProcedure(&color, &grid.sampleAt(u, v));
+      grid.put(row, column, color);
+      u = u + grid.stepU();
     }
-    v = v + stepV;
+    v = v + grid.stepV();
   }
   return 0;
 }
+
+// Up to FOG_SHADE_BATCH_MAX pixels gathered for shading together. Each
+// pixel's sample frame runs as it is added; the shading waits for the batch.
+// The pixels' blocks are copied, so that whatever a later frame does to the
+// instance cannot reach an earlier pixel, and a copy serves every following
+// pixel whose block is unchanged.
+class PreviewBatch {
+ public:
+  void clear() {
+    pixels_ = 0;
+    items_ = 0;
+    blocks_ = 0;
+    lastSource_ = nullptr;
+  }
+
+  int pixels() const { return pixels_; }
+
+  void add(const TextureSample &sample) {
+    FogShadeItem &item = item_[items_];
+    // A sample whose frame fails is clear, as dlmTextureProcedure gives it.
+    FogTextureParams *params =
+        guardEntry(nullptr, [&] { return textureSample_prepare(&sample, item.point, &item.time); });
+    if (!params) {
+      itemOf_[pixels_++] = -1;
+      return;
+    }
+    // The clamps land in the instance's block now, as shading it would.
+    clampFogParams(*params);
+    item.params = copyOf(params);
+    itemOf_[pixels_++] = items_++;
+  }
+
+  void shade() { shadeFogItems(item_, colors_, items_); }
+
+  const TextureColor &color(int pixel) const {
+    return itemOf_[pixel] < 0 ? kClear : colors_[itemOf_[pixel]];
+  }
+
+ private:
+  const FogTextureParams *copyOf(const FogTextureParams *params) {
+    FogTextureParams *last = blocks_ > 0 ? &block_[blocks_ - 1] : nullptr;
+    if (last && params == lastSource_ && std::memcmp(params, last, sizeof *last) == 0) return last;
+    std::memcpy(&block_[blocks_], params, sizeof *params);
+    lastSource_ = params;
+    return &block_[blocks_++];
+  }
+
+  FogShadeItem item_[FOG_SHADE_BATCH_MAX];
+  TextureColor colors_[FOG_SHADE_BATCH_MAX];
+  int itemOf_[FOG_SHADE_BATCH_MAX]; // item of each pixel, -1 for a clear one
+  FogTextureParams block_[FOG_SHADE_BATCH_MAX];
+  const FogTextureParams *lastSource_ = nullptr;
+  int pixels_ = 0;
+  int items_ = 0;
+  int blocks_ = 0;
+};
 
 // The same picture, shaded FOG_SHADE_BATCH_MAX pixels at a time. Each pixel
 // still gets its abort test and its sample's frame (instance, clock, time,
@@ -82,59 +168,26 @@ int32_t drawPicturePerPixel(uint8_t *image, int32_t width, int32_t height,
 // pixels before the stopping one.
 int32_t drawPictureBatched(uint8_t *image, int32_t width, int32_t height,
                            PreviewAbortTest abortTest) {
-  TextureSample sample{};
-  sample.flags = SAMPLE_UV;
-  sample.windowId = 0;
-  sample.materialId = kPreviewMaterialId;
-
-  const size_t rowBytes = 3 * size_t(width);
-  const float stepU = static_cast<float>(double(textureModuleDescription.previewExtentU) / width);
-  const float stepV = static_cast<float>(double(textureModuleDescription.previewExtentV) / height);
-  FogShadeJob jobs[FOG_SHADE_BATCH_MAX];
-  TextureColor shaded[FOG_SHADE_BATCH_MAX];
-  int shadedIndex[FOG_SHADE_BATCH_MAX]; // job of each pixel, -1 for a clear one
+  PreviewGrid grid(image, width, height);
+  PreviewBatch batch;
   float v = 0.0f;
   for (int32_t row = 0; row < height; ++row) {
-    uint8_t *red = image + rowBytes * size_t(row);
-    uint8_t *green = red + width;
-    uint8_t *blue = green + width;
     float u = 0.0f;
-    for (int32_t start = 0; start < width;) {
+    for (int32_t start = 0; start < width; start += batch.pixels()) {
+      const int32_t end = width - start > FOG_SHADE_BATCH_MAX ? start + FOG_SHADE_BATCH_MAX : width;
+      batch.clear();
       bool stopped = false;
-      int pixels = 0;
-      int jobCount = 0;
-      for (; pixels < FOG_SHADE_BATCH_MAX && start + pixels < width; ++pixels) {
-        if (abortTest && abortTest() != 0) {
-          stopped = true;
-          break;
-        }
-        sample.u = u;
-        sample.v = v;
-        FogShadeJob &job = jobs[jobCount];
-        // A sample whose frame fails is clear, as dlmTextureProcedure gives it.
-        FogTextureParams *params = guardEntry(
-            nullptr, [&] { return textureSample_prepare(&sample, job.point, &job.time); });
-        if (params) {
-          // The clamps land in the instance's block now, as shading it would.
-          clampFogParams(*params);
-          job.params = *params;
-          shadedIndex[pixels] = jobCount++;
-        } else {
-          shadedIndex[pixels] = -1;
-        }
-        u = u + stepU; // accumulated in single precision, as the host's previews are
+      for (int32_t column = start; column < end; ++column) {
+        stopped = stopRequested(abortTest);
+        if (stopped) break;
+        batch.add(grid.sampleAt(u, v));
+        u = u + grid.stepU();
       }
-      shadeFogBatch(jobs, shaded, jobCount);
-      for (int k = 0; k < pixels; ++k) {
-        const TextureColor &color = shadedIndex[k] < 0 ? kClear : shaded[shadedIndex[k]];
-        red[start + k] = previewByte(color.red);
-        green[start + k] = previewByte(color.green);
-        blue[start + k] = previewByte(color.blue);
-      }
+      batch.shade();
+      for (int k = 0; k < batch.pixels(); ++k) grid.put(row, start + k, batch.color(k));
       if (stopped) return PREVIEW_ABORTED;
-      start += pixels;
     }
-    v = v + stepV;
+    v = v + grid.stepV();
   }
   return 0;
 }

@@ -180,4 +180,50 @@ TEST_F(PreviewPathsTest, BatchedAndPerPixelPreviewsLookAlikeToTheHost) {
   }
 }
 
+// Pixels of one batch whose instance block changes between them: each shows
+// the block as its own frame found it, as one call per pixel would.
+class PreviewChangingBlockTest : public CadTextureTest {
+ protected:
+  static std::vector<uint8_t> picture(bool batched, bool changing) {
+    dlmTextureCleanup(0);
+    previewSetBatched(batched);
+    abortTests_ = 0;
+    changing_ = changing;
+    std::vector<uint8_t> image(size_t(3) * kWidth * kHeight, kSentinel);
+    int32_t size[2] = {kWidth, kHeight};
+    EXPECT_EQ(dlmTextureDisplay(image.data(), size, changeBlockSometimes), 0);
+    previewSetBatched(true);
+    return image;
+  }
+
+  // Before pixels 40 and 45 (in the middle of the second batch of a row),
+  // and again a row later, the block changes under the preview.
+  static int32_t changeBlockSometimes() {
+    ++abortTests_;
+    FogTextureParams *block = textureInstance_find(-1, 1);
+    if (changing_ && block &&
+        (abortTests_ == 41 || abortTests_ == 46 || abortTests_ == kWidth + 41)) {
+      block->thickness = block->thickness * 0.5f + 0.75f;
+      block->primaryColor[0] = 0.25;
+      block->levelOfDetail = block->levelOfDetail + 1.0f;
+    }
+    return 0;
+  }
+
+  static constexpr int32_t kWidth = 97;
+  static constexpr int32_t kHeight = 5;
+  static inline int32_t abortTests_ = 0;
+  static inline bool changing_ = false;
+};
+
+TEST_F(PreviewChangingBlockTest, EveryPixelShowsTheBlockItsFrameFound) {
+  const std::vector<uint8_t> perPixel = picture(false, true);
+  const std::vector<uint8_t> batched = picture(true, true);
+  EXPECT_TRUE(batched == perPixel);
+  // The change shows in the first row's reds from pixel 40 on, and only there.
+  const std::vector<uint8_t> unchanged = picture(true, false);
+  EXPECT_EQ(std::memcmp(perPixel.data(), unchanged.data(), 40), 0);
+  EXPECT_NE(std::memcmp(perPixel.data() + 40, unchanged.data() + 40, kWidth - 40), 0);
+}
+
 } // namespace

@@ -132,9 +132,15 @@ void shadeFogItems(const FogShadeItem *items, TextureColor *colors, int count) n
   noise3Element0Lanes(points, values, total);
 
   float moved[FOG_SHADE_BATCH_MAX][3];
+  FogSwirl swirl{};
   for (int j = first; j < count; ++j) {
-    movedPoint(items[j].point, fractalSumCombine(plans[j], values + offsets[j]), *items[j].params,
-               items[j].time, moved[j]);
+    const FogShadeItem &item = items[j];
+    // The same block at the same time swirls by the same angle.
+    if (j == first || item.params != items[j - 1].params ||
+        std::memcmp(&item.time, &items[j - 1].time, sizeof item.time) != 0)
+      swirl = swirlOf(*item.params, item.time);
+    fogMovedPoint(item.point, fractalSumCombine(plans[j], values + offsets[j]), *item.params,
+                  item.time, swirl, moved[j]);
   }
   for (int j = first; j < count; ++j)
     fractalSumPoints(moved[j], int(plans[j].evaluations), points + offsets[j]);

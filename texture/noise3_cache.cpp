@@ -39,27 +39,6 @@ FractalPlan fractalPlan(double levelOfDetail) noexcept {
   return plan;
 }
 
-void fractalSumPoints(const float point[3], int count, float (*points)[3]) noexcept {
-  float copy[3] = {point[0], point[1], point[2]};
-  for (int i = 0; i < count; ++i) {
-    for (int axis = 0; axis < 3; ++axis) {
-      points[i][axis] = copy[axis];
-      copy[axis] = static_cast<float>(copy[axis] * 2.0);
-    }
-  }
-}
-
-double fractalSumCombine(const FractalPlan &plan, const double *values) noexcept {
-  double amplitude = 1.0;
-  double sum = 0.0;
-  for (int32_t i = 0; i < plan.octaves; ++i) {
-    sum = amplitude * values[i] + sum;
-    amplitude = amplitude * 0.5;
-  }
-  if (plan.fraction == 0.0) return sum;
-  return (plan.fraction * amplitude) * values[plan.octaves > 0 ? plan.octaves : 0] + sum;
-}
-
 bool noise3CachePristine() noexcept {
   return moduleCache.pristine;
 }

@@ -9,6 +9,7 @@
 // 1 skips the power, as pow(x, 1) is exactly x.
 #include "fog_shading.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -137,7 +138,7 @@ void shadeFogItems(const FogShadeItem *items, TextureColor *colors, int count) n
     const FogShadeItem &item = items[j];
     // The same block at the same time swirls by the same angle.
     if (j == first || item.params != items[j - 1].params ||
-        std::memcmp(&item.time, &items[j - 1].time, sizeof item.time) != 0)
+        std::bit_cast<uint64_t>(item.time) != std::bit_cast<uint64_t>(items[j - 1].time))
       swirl = swirlOf(*item.params, item.time);
     fogMovedPoint(item.point, fractalSumCombine(plans[j], values + offsets[j]), *item.params,
                   item.time, swirl, moved[j]);

@@ -145,6 +145,9 @@ class PreviewBatch {
  private:
   const FogTextureParams *copyOf(const FogTextureParams *params) {
     FogTextureParams *last = blocks_ > 0 ? &block_[blocks_ - 1] : nullptr;
+    // The copies take the padding along, so equal bytes are an equal block;
+    // padding that differs only costs a fresh copy.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     if (last && params == lastSource_ && std::memcmp(params, last, sizeof *last) == 0) return last;
     std::memcpy(&block_[blocks_], params, sizeof *params);
     lastSource_ = params;

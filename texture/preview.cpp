@@ -201,12 +201,6 @@ void previewSetBatched(bool batched) {
   batchedPreview = batched;
 }
 
-uint8_t previewByte(float component) {
-  if (component > 255.0f) return 255;
-  if (!(component >= 0.0f)) return 0;
-  return static_cast<uint8_t>(static_cast<int32_t>(component));
-}
-
 int32_t dlmTextureDisplay(uint8_t *image, int32_t *size, PreviewAbortTest abortTest) noexcept {
   return guardEntry(PREVIEW_ABORTED, [&] {
     textureModule_ensureSetUp(0);

@@ -20,5 +20,10 @@
 void previewSetBatched(bool batched);
 
 // A colour component as a byte: 255 above 255, 0 below 0 or for a value that
-// is not a number, else the value truncated toward zero.
-uint8_t previewByte(float component);
+// is not a number, else the value truncated toward zero. Inline, as it runs
+// three times a pixel.
+inline uint8_t previewByte(float component) {
+  if (component > 255.0f) return 255;
+  if (!(component >= 0.0f)) return 0;
+  return static_cast<uint8_t>(static_cast<int32_t>(component));
+}

@@ -48,8 +48,8 @@ int32_t scalarLowerLattice(double coordinate) {
 // Ops supplies: kWidth; the vector types D (doubles), M (64-bit masks),
 // F (floats), I (int32) and U (uint32), all of kWidth lanes, and W (uint32)
 // of twice as many; floor(D); the exact conversions widen(F) and
-// toDouble(I); and
-// allSet(M), whether every lane of a comparison holds.
+// toDouble(I), each one instruction where the set has it; and allSet(M),
+// whether every lane of a comparison holds.
 template <class Ops>
 struct Noise3Lanes {
   using D = typename Ops::D;

@@ -175,26 +175,56 @@ TEST(RayCasterTest, ShortCutsAgreeWithThePlainIntersectionForEveryKindOfRay) {
 
   int blockedCount = 0;
   int clearCount = 0;
-  for (const Vec3 &origin : origins)
-    for (const Vec3 &direction : directions) {
-      const Ray ray{origin, direction};
-      const bool blocked = scene.blocked(ray, inf);
-      ASSERT_EQ(blocked, scene.intersect(ray).has_value())
-          << "from " << origin.x << "," << origin.y << "," << origin.z << " along " << direction.x
-          << "," << direction.y << "," << direction.z;
-      (blocked ? blockedCount : clearCount)++;
-      // The plain caster, and the same ray with the origin's terms worked
-      // out beforehand.
-      const auto found = scene.intersect(ray);
-      ASSERT_TRUE(sameHits(found, plain.intersect(ray)));
-      ASSERT_TRUE(sameHits(found, scene.intersect(Scene::Viewpoint(scene, origin), direction)));
-      // A shadow ray as the renderer casts it, from the surface the ray meets.
-      if (const auto hit = scene.intersect(ray)) {
-        const Ray shadow{hit->point + hit->normal * (1e-6 * (1.0 + fogrender::length(hit->point))),
-                         sun};
-        ASSERT_EQ(scene.blocked(shadow, inf), scene.intersect(shadow).has_value());
+  // Rays that graze the boxes: at every corner, edge midpoint and face centre,
+  // and a hair to either side, from a few origins near and far (the boxes
+  // are passed over by a bounding test before the slab test).
+  std::vector<std::pair<Vec3, Vec3>> grazing;
+  const double hairs[] = {-1e-9, -1e-13, 0.0, 1e-13, 1e-9};
+  const Vec3 grazingOrigins[] = {{0.0, -24.0, 7.0}, {1.0, 2.0, 2.4}, {3e5, -2e5, 4e4}};
+  for (const Box &box : plain.boxes)
+    for (int corner = 0; corner < 27; ++corner) {
+      const double at[3] = {0.5 * (corner % 3), 0.5 * (corner / 3 % 3), 0.5 * (corner / 9)};
+      const Vec3 target{box.low.x + (box.high.x - box.low.x) * at[0],
+                        box.low.y + (box.high.y - box.low.y) * at[1],
+                        box.low.z + (box.high.z - box.low.z) * at[2]};
+      for (const Vec3 &origin : grazingOrigins)
+        for (double hair : hairs)
+          grazing.push_back(
+              {origin, fogrender::normalized(target - origin + Vec3{hair, -hair, hair})});
+      // Through a corner, square to the line from the box's centre: the ray
+      // only touches the box's bounding sphere there.
+      if (corner % 2 == 0 && corner / 3 % 2 == 0 && corner / 9 % 2 == 0) {
+        const Vec3 outward = target - (box.low + box.high) * 0.5;
+        for (const Vec3 &axis : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}}) {
+          const Vec3 along = fogrender::normalized(fogrender::cross(outward, axis));
+          for (double hair : hairs)
+            grazing.push_back({target - along * 30.0 + outward * hair, along});
+        }
       }
     }
+  std::vector<std::pair<Vec3, Vec3>> rays;
+  for (const Vec3 &origin : origins)
+    for (const Vec3 &direction : directions) rays.push_back({origin, direction});
+  rays.insert(rays.end(), grazing.begin(), grazing.end());
+  for (const auto &[origin, direction] : rays) {
+    const Ray ray{origin, direction};
+    const bool blocked = scene.blocked(ray, inf);
+    ASSERT_EQ(blocked, scene.intersect(ray).has_value())
+        << "from " << origin.x << "," << origin.y << "," << origin.z << " along " << direction.x
+        << "," << direction.y << "," << direction.z;
+    (blocked ? blockedCount : clearCount)++;
+    // The plain caster, and the same ray with the origin's terms worked
+    // out beforehand.
+    const auto found = scene.intersect(ray);
+    ASSERT_TRUE(sameHits(found, plain.intersect(ray)));
+    ASSERT_TRUE(sameHits(found, scene.intersect(Scene::Viewpoint(scene, origin), direction)));
+    // A shadow ray as the renderer casts it, from the surface the ray meets.
+    if (const auto hit = scene.intersect(ray)) {
+      const Ray shadow{hit->point + hit->normal * (1e-6 * (1.0 + fogrender::length(hit->point))),
+                       sun};
+      ASSERT_EQ(scene.blocked(shadow, inf), scene.intersect(shadow).has_value());
+    }
+  }
   // Both answers occur, so the comparison covered something.
   EXPECT_GT(blockedCount, 1000);
   EXPECT_GT(clearCount, 1000);

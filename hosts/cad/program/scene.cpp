@@ -34,6 +34,37 @@ inline void boxTerms(Vec3 origin, const Box &box, double (&toLow)[3], double (&t
   toHigh[2] = box.high.z - origin.z;
 }
 
+// The bound's radius is the box's half diagonal and this much more, far
+// beyond the rounding of the products that test it, and it is used only for
+// origins nearer than kBoundFarRadii of its radii, so that the rounding of
+// their squared distance stays far below the margin.
+constexpr double kBoundMargin = 1.01;
+constexpr double kBoundFarRadii = 1e6;
+
+inline void boundTerms(Vec3 origin, const Vec3 &centre, double radiusSquared, double farSquared,
+                       Vec3 &toCentre, double &c) {
+  toCentre = origin - centre;
+  const double distanceSquared = dot(toCentre, toCentre);
+  // A negative c (origins inside, far away, or not a number) never passes
+  // clear.
+  c = distanceSquared <= farSquared ? distanceSquared - radiusSquared : -1.0;
+}
+
+// Whether the ray's line passes outside the bound (the ray need not be of
+// unit length).
+inline bool passesClear(Vec3 direction, Vec3 toCentre, double c) {
+  const double b = dot(toCentre, direction);
+  return b * b < dot(direction, direction) * c;
+}
+
+// Whether the ground plane can be met at a distance above kNearestHit at
+// all: only with the origin and the direction on opposite sides of it. Saves
+// the division for rays that leave the plane.
+inline bool towardGround(const Ray &ray) {
+  return (ray.origin.z > 0.0 && ray.direction.z < 0.0) ||
+         (ray.origin.z < 0.0 && ray.direction.z > 0.0);
+}
+
 inline std::optional<double> hitSphere(Vec3 direction, Vec3 toOrigin, double c) {
   const double b = dot(toOrigin, direction);
   const double discriminant = b * b - c;
@@ -92,7 +123,14 @@ Scene::Scene(double groundHalfSize, double tileSize, std::vector<Sphere> spheres
       tileSize_(tileSize),
       spheres_(std::move(spheres)),
       boxes_(std::move(boxes)),
-      towardSun_(normalized(towardSun)) {}
+      towardSun_(normalized(towardSun)) {
+  for (const Box &box : boxes_) {
+    const Vec3 halfDiagonal = (box.high - box.low) * 0.5;
+    const double radius = length(halfDiagonal) * kBoundMargin;
+    boxBounds_.push_back({box.low + halfDiagonal, radius * radius,
+                          (kBoundFarRadii * radius) * (kBoundFarRadii * radius)});
+  }
+}
 
 Scene Scene::standard() {
   std::vector<Sphere> spheres = {
@@ -116,6 +154,10 @@ struct Scene::TermsAsNeeded {
   void box(const Scene &scene, size_t i, double (&toLow)[3], double (&toHigh)[3]) const {
     boxTerms(origin, scene.boxes_[i], toLow, toHigh);
   }
+  void bound(const Scene &scene, size_t i, Vec3 &toCentre, double &c) const {
+    const BoxBound &bound = scene.boxBounds_[i];
+    boundTerms(origin, bound.centre, bound.radiusSquared, bound.farSquared, toCentre, c);
+  }
 };
 
 // The origin's terms worked out once for many rays.
@@ -130,6 +172,10 @@ struct Scene::StoredTerms {
       toLow[axis] = viewpoint.toLow_[i][size_t(axis)];
       toHigh[axis] = viewpoint.toHigh_[i][size_t(axis)];
     }
+  }
+  void bound(const Scene &, size_t i, Vec3 &toCentre, double &c) const {
+    toCentre = viewpoint.toBoundCentre_[i];
+    c = viewpoint.boundC_[i];
   }
 };
 
@@ -148,6 +194,13 @@ Scene::Viewpoint::Viewpoint(const Scene &scene, Vec3 origin) : origin_(origin) {
     toLow_.push_back({toLow[0], toLow[1], toLow[2]});
     toHigh_.push_back({toHigh[0], toHigh[1], toHigh[2]});
   }
+  for (const BoxBound &bound : scene.boxBounds_) {
+    Vec3 toCentre;
+    double c = 0.0;
+    boundTerms(origin, bound.centre, bound.radiusSquared, bound.farSquared, toCentre, c);
+    toBoundCentre_.push_back(toCentre);
+    boundC_.push_back(c);
+  }
 }
 
 template <typename Terms>
@@ -155,7 +208,7 @@ std::optional<Hit> Scene::nearest(const Ray &ray, double maxDistance, const Term
   std::optional<Hit> best;
   double bestDistance = maxDistance;
 
-  if (ray.direction.z != 0.0) {
+  if (towardGround(ray)) {
     const double t = -ray.origin.z / ray.direction.z;
     if (t > kNearestHit && t < bestDistance) {
       const Vec3 p = ray.origin + ray.direction * t;
@@ -184,6 +237,10 @@ std::optional<Hit> Scene::nearest(const Ray &ray, double maxDistance, const Term
     best = Hit{*t, p, n, sphere.albedo};
   }
   for (size_t i = 0; i < boxes_.size(); ++i) {
+    Vec3 toCentre;
+    double c = 0.0;
+    terms.bound(*this, i, toCentre, c);
+    if (passesClear(ray.direction, toCentre, c)) continue;
     double toLow[3];
     double toHigh[3];
     terms.box(*this, i, toLow, toHigh);
@@ -198,7 +255,7 @@ std::optional<Hit> Scene::nearest(const Ray &ray, double maxDistance, const Term
 
 bool Scene::blocked(const Ray &ray, double maxDistance) const {
   // The tests of nearest(), stopping at the first surface that would count.
-  if (ray.direction.z != 0.0) {
+  if (towardGround(ray)) {
     const double t = -ray.origin.z / ray.direction.z;
     if (t > kNearestHit && t < maxDistance) {
       const Vec3 p = ray.origin + ray.direction * t;
@@ -212,10 +269,15 @@ bool Scene::blocked(const Ray &ray, double maxDistance) const {
     const std::optional<double> t = hitSphere(ray.direction, toOrigin, c);
     if (t && !(*t >= maxDistance)) return true;
   }
-  for (const Box &box : boxes_) {
+  const TermsAsNeeded terms{ray.origin};
+  for (size_t i = 0; i < boxes_.size(); ++i) {
+    Vec3 toCentre;
+    double c = 0.0;
+    terms.bound(*this, i, toCentre, c);
+    if (passesClear(ray.direction, toCentre, c)) continue;
     double toLow[3];
     double toHigh[3];
-    boxTerms(ray.origin, box, toLow, toHigh);
+    terms.box(*this, i, toLow, toHigh);
     const auto found = hitBox(ray.direction, toLow, toHigh);
     if (found && !(found->first >= maxDistance)) return true;
   }

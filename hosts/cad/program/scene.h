@@ -63,6 +63,8 @@ class Scene {
     std::vector<double> c_;
     std::vector<std::array<double, 3>> toLow_;
     std::vector<std::array<double, 3>> toHigh_;
+    std::vector<Vec3> toBoundCentre_;
+    std::vector<double> boundC_;
   };
 
   // The nearest surface the ray meets in front of its origin.
@@ -87,10 +89,20 @@ class Scene {
   template <typename Terms>
   std::optional<Hit> nearest(const Ray &ray, double maxDistance, const Terms &terms) const;
 
+  // A sphere a little larger than each box: a ray whose line passes outside
+  // it cannot meet the box, which a few products tell without the slab
+  // test's divisions.
+  struct BoxBound {
+    Vec3 centre;
+    double radiusSquared = 0.0;
+    double farSquared = 0.0; // beyond this squared distance the bound is not used
+  };
+
   double groundHalfSize_;
   double tileSize_;
   std::vector<Sphere> spheres_;
   std::vector<Box> boxes_;
+  std::vector<BoxBound> boxBounds_;
   Vec3 towardSun_;
 };
 

@@ -56,12 +56,8 @@ void colorFromSecondSum(TextureColor &color, const FogTextureParams &params, dou
 
 // One fractal sum of a clamped level of detail through the module's cache.
 double clampedFractalSum(const float point[3], const FractalPlan &plan) {
-  float points[kFractalSumMaxEvaluations][3];
   double values[kFractalSumMaxEvaluations];
-  const int count = int(plan.evaluations);
-  fractalSumPoints(point, count, points);
-  noise3Element0Lanes(points, values, count);
-  noise3CacheReplay(points, values, count);
+  fractalSumValues(point, int(plan.evaluations), values);
   return fractalSumCombine(plan, values);
 }
 

@@ -39,6 +39,22 @@ FractalPlan fractalPlan(double levelOfDetail) noexcept {
   return plan;
 }
 
+void fractalSumValues(const float point[3], int count, double *values) noexcept {
+  if (count <= 0) return;
+  if (moduleCache.pristine) {
+    float points[kFractalSumMaxEvaluations][3];
+    fractalSumPoints(point, count, points);
+    noise3Element0Lanes(points, values, count);
+    noise3CacheReplay(points, values, count);
+    return;
+  }
+  noise3OctavesElement0(point, values, count);
+  // The last octave's point, doubled as fractalSumPoints doubles it.
+  const float scale = static_cast<float>(int64_t(1) << (count - 1));
+  const float last[3] = {point[0] * scale, point[1] * scale, point[2] * scale};
+  noise3CacheHold(last);
+}
+
 bool noise3CachePristine() noexcept {
   return moduleCache.pristine;
 }

@@ -45,6 +45,13 @@ inline void fractalSumPoints(const float point[3], int count, float (*points)[3]
   }
 }
 
+// The element-0 values of the first `count` evaluations of a fractal sum at
+// `point` (at most kFractalSumMaxEvaluations) through the module's cache:
+// what fractalSumPoints, noise3Element0Lanes and noise3CacheReplay give
+// together, without listing the points once the cache has left its
+// start-up entry.
+void fractalSumValues(const float point[3], int count, double *values) noexcept;
+
 // The sum of the plan's octaves over the element-0 values of its
 // evaluations, added in fractalSum's order; plan.evaluations values.
 inline double fractalSumCombine(const FractalPlan &plan, const double *values) noexcept {

@@ -186,6 +186,29 @@ TEST_P(ExactLanes, Element0MatchesTheRecursiveEvaluation) {
   }
 }
 
+// One point's octaves made in the lanes give what the listed doublings give:
+// overflow to infinity, NaN payloads, subnormals and all.
+TEST_P(ExactLanes, OctavesMatchTheDoubledPoints) {
+  Draw draw(17);
+  for (int i = 0; i < 4000; ++i) {
+    float point[3];
+    draw.point(point);
+    const int count = 1 + i % kFractalSumMaxEvaluations;
+    float points[kFractalSumMaxEvaluations][3];
+    fractalSumPoints(point, count, points);
+    double listed[kFractalSumMaxEvaluations];
+    double made[kFractalSumMaxEvaluations + 1];
+    made[count] = 42.0;
+    noise3Element0Lanes(points, listed, count);
+    noise3OctavesElement0(point, made, count);
+    for (int octave = 0; octave < count; ++octave)
+      ASSERT_TRUE(sameBits(made[octave], listed[octave]))
+          << "octave " << octave << " of " << count << " at " << describe(point) << ": "
+          << made[octave] << " instead of " << listed[octave];
+    ASSERT_EQ(made[count], 42.0) << "wrote past " << count << " values";
+  }
+}
+
 TEST_P(ExactLanes, SumsShadingAndEvaluationMatchTheReference) {
   Draw draw(23 + uint64_t(GetParam()));
   Noise3Lattice reference;

@@ -11,6 +11,15 @@ using Kernel = void (*)(const float (*)[3], double *, int) noexcept;
 
 constexpr Kernel kKernels[] = {noise3Element0Baseline, noise3Element0Avx2, noise3Element0Avx512};
 
+using OctavesKernel = void (*)(const float *, double *, int) noexcept;
+
+constexpr OctavesKernel kOctavesKernels[] = {
+    noise3OctavesElement0Baseline, noise3OctavesElement0Avx2, noise3OctavesElement0Avx512};
+
+// A few points (the octaves of one fractal sum) fill an AVX2 vector but
+// leave most of an AVX-512 one idle; every CPU with AVX-512 has AVX2.
+constexpr int kFewPoints = 4;
+
 // -1 until the first use picks the starting level.
 int activeLevel = -1;
 
@@ -76,11 +85,18 @@ bool simdLevelSelect(SimdLevel level) noexcept {
 
 void noise3Element0Lanes(const float (*points)[3], double *values, int count) noexcept {
   const int level = currentLevel();
-  // A few points (the octaves of one fractal sum) fill an AVX2 vector but
-  // leave most of an AVX-512 one idle; every CPU with AVX-512 has AVX2.
-  if (level == int(SimdLevel::Avx512) && count <= 4) {
+  if (level == int(SimdLevel::Avx512) && count <= kFewPoints) {
     noise3Element0Avx2(points, values, count);
     return;
   }
   kKernels[level](points, values, count);
+}
+
+void noise3OctavesElement0(const float point[3], double *values, int count) noexcept {
+  const int level = currentLevel();
+  if (level == int(SimdLevel::Avx512) && count <= kFewPoints) {
+    noise3OctavesElement0Avx2(point, values, count);
+    return;
+  }
+  kOctavesKernels[level](point, values, count);
 }

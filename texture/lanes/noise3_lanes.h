@@ -40,3 +40,13 @@ void noise3Element0Lanes(const float (*points)[3], double *values, int count) no
 void noise3Element0Baseline(const float (*points)[3], double *values, int count) noexcept;
 void noise3Element0Avx2(const float (*points)[3], double *values, int count) noexcept;
 void noise3Element0Avx512(const float (*points)[3], double *values, int count) noexcept;
+
+// values[i] = element 0 of the noise at the point doubled i times in single
+// precision (the octaves of a fractal sum, as fractalSumPoints lists them),
+// for i < count, at most 25; computed afresh, like noise3Element0Lanes.
+void noise3OctavesElement0(const float point[3], double *values, int count) noexcept;
+
+// The same at a given level; the level must be available.
+void noise3OctavesElement0Baseline(const float point[3], double *values, int count) noexcept;
+void noise3OctavesElement0Avx2(const float point[3], double *values, int count) noexcept;
+void noise3OctavesElement0Avx512(const float point[3], double *values, int count) noexcept;

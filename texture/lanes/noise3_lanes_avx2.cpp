@@ -28,3 +28,7 @@ struct Avx2Ops {
 void noise3Element0Avx2(const float (*points)[3], double *values, int count) noexcept {
   Noise3Lanes<Avx2Ops>::run(points, values, count);
 }
+
+void noise3OctavesElement0Avx2(const float point[3], double *values, int count) noexcept {
+  Noise3Lanes<Avx2Ops>::runOctaves(point, values, count);
+}

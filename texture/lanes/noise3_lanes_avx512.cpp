@@ -31,3 +31,7 @@ struct Avx512Ops {
 void noise3Element0Avx512(const float (*points)[3], double *values, int count) noexcept {
   Noise3Lanes<Avx512Ops>::run(points, values, count);
 }
+
+void noise3OctavesElement0Avx512(const float point[3], double *values, int count) noexcept {
+  Noise3Lanes<Avx512Ops>::runOctaves(point, values, count);
+}

@@ -40,3 +40,7 @@ struct BaselineOps {
 void noise3Element0Baseline(const float (*points)[3], double *values, int count) noexcept {
   Noise3Lanes<BaselineOps>::run(points, values, count);
 }
+
+void noise3OctavesElement0Baseline(const float point[3], double *values, int count) noexcept {
+  Noise3Lanes<BaselineOps>::runOctaves(point, values, count);
+}

@@ -185,6 +185,36 @@ struct Noise3Lanes {
     return element0(Ops::widen(x), Ops::widen(y), Ops::widen(z));
   }
 
+  // The octaves of one fractal sum at `point`: lane i takes the point times
+  // 2^(first + i), which is the point doubled that often in single
+  // precision (doubling a float is exact until it overflows to infinity,
+  // and a product with a power of two overflows just when the doublings
+  // would).
+  static void runOctaves(const float point[3], double *values, int count) {
+    F x;
+    F y;
+    F z;
+    for (int i = 0; i < kLanes; ++i) {
+      x[i] = point[0];
+      y[i] = point[1];
+      z[i] = point[2];
+    }
+    for (int first = 0; first < count; first += kLanes) {
+      F scale;
+      for (int i = 0; i < kLanes; ++i) {
+        // Lanes past the end repeat the last octave; their results are dropped.
+        const int octave = first + i < count ? first + i : count - 1;
+        scale[i] = static_cast<float>(int64_t(1) << octave);
+      }
+      const D r = element0(Ops::widen(x * scale), Ops::widen(y * scale), Ops::widen(z * scale));
+      if (first + kLanes <= count) {
+        __builtin_memcpy(values + first, &r, sizeof r);
+      } else {
+        for (int i = 0; first + i < count; ++i) values[first + i] = r[i];
+      }
+    }
+  }
+
   static void run(const float (*points)[3], double *values, int count) {
     int start = 0;
     for (; start + kLanes <= count; start += kLanes) {

@@ -94,7 +94,7 @@ struct Noise3Lanes {
   };
 
   // The fraction is taken before the wrap, as the plain evaluation does.
-  static Cell cell(D coordinate) {
+  [[gnu::always_inline]] static Cell cell(D coordinate) {
     const D half = splat(kHalfPeriod);
     const D f = Ops::floor(coordinate);
     Cell c;
@@ -149,8 +149,9 @@ struct Noise3Lanes {
 
   static D blend(const Hashes &h, const Weights &w) { return blend(h.low, h.high, w); }
 
-  // Blends along x, then y, then z, as the recursive evaluation does.
-  static D element0(D x, D y, D z) {
+  // Blends along x, then y, then z, as the recursive evaluation does. Inlined
+  // in each caller, whose vectors then stay in registers.
+  [[gnu::always_inline]] static D element0(D x, D y, D z) {
     const Cell cx = cell(x);
     const Cell cy = cell(y);
     const Cell cz = cell(z);

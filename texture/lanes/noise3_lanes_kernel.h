@@ -94,7 +94,7 @@ struct Noise3Lanes {
   };
 
   // The fraction is taken before the wrap, as the plain evaluation does.
-  [[gnu::always_inline]] static Cell cell(D coordinate) {
+  static Cell cell(D coordinate) {
     const D half = splat(kHalfPeriod);
     const D f = Ops::floor(coordinate);
     Cell c;
@@ -149,9 +149,8 @@ struct Noise3Lanes {
 
   static D blend(const Hashes &h, const Weights &w) { return blend(h.low, h.high, w); }
 
-  // Blends along x, then y, then z, as the recursive evaluation does. Inlined
-  // in each caller, whose vectors then stay in registers.
-  [[gnu::always_inline]] static D element0(D x, D y, D z) {
+  // Blends along x, then y, then z, as the recursive evaluation does.
+  static D element0(D x, D y, D z) {
     const Cell cx = cell(x);
     const Cell cy = cell(y);
     const Cell cz = cell(z);
@@ -190,8 +189,9 @@ struct Noise3Lanes {
   // 2^(first + i), which is the point doubled that often in single
   // precision (doubling a float is exact until it overflows to infinity,
   // and a product with a power of two overflows just when the doublings
-  // would).
-  static void runOctaves(const float point[3], double *values, int count) {
+  // would). Everything it calls is inlined, so that its vectors stay in
+  // registers.
+  [[gnu::flatten]] static void runOctaves(const float point[3], double *values, int count) {
     F x;
     F y;
     F z;

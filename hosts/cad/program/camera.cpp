@@ -40,13 +40,6 @@ Ray PixelCamera::rayThrough(int32_t column, int32_t row) const {
   return Ray{eye_, normalized(world)};
 }
 
-Vec3 PixelCamera::toView(Vec3 world) const {
-  const Vec3 d = world - eye_;
-  const auto &r = rotation_;
-  return {r[0] * d.x + r[1] * d.y + r[2] * d.z, r[3] * d.x + r[4] * d.y + r[5] * d.z,
-          r[6] * d.x + r[7] * d.y + r[8] * d.z};
-}
-
 std::array<float, 16> PixelCamera::screenToView() const {
   const auto tx = static_cast<float>(tanHalfX_);
   const auto ty = static_cast<float>(tanHalfY_);

@@ -47,7 +47,12 @@ class PixelCamera {
   Ray rayThrough(int32_t column, int32_t row) const;
 
   // A world point as offsets from the eye along the view's axes.
-  Vec3 toView(Vec3 world) const;
+  Vec3 toView(Vec3 world) const {
+    const Vec3 d = world - eye_;
+    const auto &r = rotation_;
+    return {r[0] * d.x + r[1] * d.y + r[2] * d.z, r[3] * d.x + r[4] * d.y + r[5] * d.z,
+            r[6] * d.x + r[7] * d.y + r[8] * d.z};
+  }
 
   // The 4x4 matrix, row by row, from (e x, e y, e depth, w) to view
   // coordinates, where e is the screen offset from the centre in units of

@@ -29,13 +29,6 @@ Rgb RgbImage::at(int32_t x, int32_t y) const {
   return {pixels[i], pixels[i + 1], pixels[i + 2]};
 }
 
-void RgbImage::set(int32_t x, int32_t y, Rgb colour) {
-  const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
-  pixels[i] = colour.red;
-  pixels[i + 1] = colour.green;
-  pixels[i + 2] = colour.blue;
-}
-
 RgbImage fromPlanarRows(const std::vector<uint8_t> &planar, int32_t width, int32_t height) {
   RgbImage image(width, height);
   const size_t rowBytes = size_t(width) * 3;

@@ -3,6 +3,7 @@
 // sheet that lays animation frames out in a grid.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,7 +25,13 @@ struct RgbImage {
   RgbImage(int32_t w, int32_t h, Rgb fill = {});
 
   Rgb at(int32_t x, int32_t y) const;
-  void set(int32_t x, int32_t y, Rgb colour);
+  // Inline, so that a pixel's bytes go straight into the picture.
+  void set(int32_t x, int32_t y, Rgb colour) {
+    const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+    pixels[i] = colour.red;
+    pixels[i + 1] = colour.green;
+    pixels[i + 2] = colour.blue;
+  }
 };
 
 // The module's preview layout (each row its red bytes, then its green, then

@@ -284,7 +284,7 @@ bool Scene::blocked(const Ray &ray, double maxDistance) const {
   return false;
 }
 
-std::optional<Hit> Scene::intersect(const Viewpoint &viewpoint, Vec3 direction) const {
+std::optional<Hit> Scene::intersect(const Viewpoint &viewpoint, const Vec3 &direction) const {
   return nearest(Ray{viewpoint.origin_, direction}, std::numeric_limits<double>::infinity(),
                  StoredTerms{viewpoint});
 }

@@ -70,7 +70,7 @@ class Scene {
   // The nearest surface the ray meets in front of its origin.
   std::optional<Hit> intersect(const Ray &ray) const;
   // The same for a ray from the viewpoint, to the bit.
-  std::optional<Hit> intersect(const Viewpoint &viewpoint, Vec3 direction) const;
+  std::optional<Hit> intersect(const Viewpoint &viewpoint, const Vec3 &direction) const;
 
   // Whether a surface lies in front of the ray's origin nearer than
   // `maxDistance`: what intersect() finds, without working out which one.

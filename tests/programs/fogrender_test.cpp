@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,11 +61,12 @@ class FogrenderTest : public ::testing::Test {
   std::string file(const std::string &name) const { return dir_.file(name); }
   bool exists(const std::string &name) const { return fs::exists(dir_.path() / name); }
 
-  // Files whose name ends in ".partial" anywhere in the folder.
-  std::vector<std::string> partialFiles() const {
+  // The temporaries of unfinished writes (".<name>.<random>.tmp") anywhere
+  // in the folder.
+  std::vector<std::string> temporaries() const {
     std::vector<std::string> found;
     for (const auto &entry : fs::recursive_directory_iterator(dir_.path()))
-      if (entry.path().extension() == ".partial") found.push_back(entry.path().string());
+      if (entry.path().extension() == ".tmp") found.push_back(entry.path().string());
     return found;
   }
 
@@ -149,7 +151,7 @@ TEST_F(FogrenderTest, AStoppedPreviewWritesNothingAndSaysSo) {
         << result.err;
     EXPECT_FALSE(exists(name));
   }
-  EXPECT_TRUE(partialFiles().empty());
+  EXPECT_TRUE(temporaries().empty());
 
   // A picture from an earlier run is not replaced by a stopped one.
   dir_.write("kept.png", "earlier picture");
@@ -171,7 +173,7 @@ TEST_F(FogrenderTest, CtrlCStopsALongPreviewCleanly) {
   EXPECT_EQ(result.exitCode, kExitInterrupted) << result.err;
   EXPECT_NE(result.err.find("result 0x8000"), std::string::npos) << result.err;
   EXPECT_FALSE(exists("big.png"));
-  EXPECT_TRUE(partialFiles().empty());
+  EXPECT_TRUE(temporaries().empty());
 }
 
 TEST_F(FogrenderTest, FogIsLaidOverTheSurfacesByItsTransparency) {
@@ -288,25 +290,91 @@ TEST_F(FogrenderTest, AnimationFramesFollowTheHostClock) {
   }
 }
 
-TEST_F(FogrenderTest, CtrlCStopsAnAnimationWithoutAnAnimatedFile) {
-  // An older animation of that name stays as it was.
-  dir_.write("movie.webp", "earlier movie");
-  Subprocess child({FOG_RENDER_PROGRAM, "--out", dir_.path().string(), "animate", "--frames",
-                    "1000", "--frames-dir", file("frames"), "--movie", file("movie.webp")});
-  ASSERT_TRUE(child.started());
-  ASSERT_TRUE(child.waitForStdout("wrote " + file("frames/frame_001.png")));
-  child.sendSignal(SIGINT);
-  const ProcessResult result = child.finish();
-  EXPECT_EQ(result.exitCode, kExitInterrupted) << result.err;
-  EXPECT_NE(result.err.find(file("movie.webp") + " were not written"), std::string::npos)
-      << result.err;
-  EXPECT_EQ(TempDir::read(file("movie.webp")), "earlier movie");
-  EXPECT_FALSE(exists("animation_sheet.png"));
-  // Nothing but the older movie, the frames folder and the frames made.
-  for (const auto &entry : fs::directory_iterator(dir_.path()))
-    EXPECT_TRUE(entry.path().filename() == "movie.webp" || entry.path().filename() == "frames")
-        << entry.path();
-  EXPECT_TRUE(partialFiles().empty());
+// The frame files in `folder`, by name.
+std::set<std::string> frameFilesIn(const fs::path &folder) {
+  std::set<std::string> found;
+  for (const auto &entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file() && entry.path().filename().string().starts_with("frame_"))
+      found.insert(entry.path().filename().string());
+  return found;
+}
+
+// The frames a stopped or failed animation names as new in its message
+// ("new in DIR: frame_00.png to frame_02.png, frame_04.png; ..."), each
+// range spelt out.
+std::set<std::string> framesNamedNew(const std::string &err, const std::string &folder) {
+  const std::string lead = "new in " + folder + ": ";
+  const size_t from = err.find(lead);
+  if (from == std::string::npos) return {};
+  const size_t begin = from + lead.size();
+  std::string list = err.substr(begin, err.find(';', begin) - begin) + ", ";
+  std::set<std::string> named;
+  if (list == "none, ") return named;
+  for (size_t at = 0, comma; (comma = list.find(", ", at)) != std::string::npos; at = comma + 2) {
+    const std::string item = list.substr(at, comma - at);
+    const size_t to = item.find(" to ");
+    const std::string first = item.substr(0, to);
+    const std::string last = to == std::string::npos ? first : item.substr(to + 4);
+    const size_t digits = first.size() - std::string("frame_.png").size();
+    for (int i = std::stoi(first.substr(6)); i <= std::stoi(last.substr(6)); ++i) {
+      std::string number = std::to_string(i);
+      number.insert(0, digits - std::min(digits, number.size()), '0');
+      named.insert("frame_" + number + ".png");
+    }
+  }
+  return named;
+}
+
+// Ctrl-C reaches the program alone (kill), or the program and its workers
+// at once, as a terminal sends it to the whole process group.
+struct StoppedAnimation {
+  const char *jobs;
+  bool wholeGroup;
+};
+
+TEST_F(FogrenderTest, CtrlCStopsAnAnimationNamingEveryNewFrameAndLeavingNoTemporary) {
+  for (const StoppedAnimation &stop :
+       {StoppedAnimation{"1", false}, StoppedAnimation{"2", false}, StoppedAnimation{"2", true}}) {
+    SCOPED_TRACE(std::string(stop.jobs) + (stop.wholeGroup ? " jobs, whole group" : " jobs"));
+    fs::remove_all(file("frames"));
+    // An older animation of that name stays as it was.
+    dir_.write("movie.webp", "earlier movie");
+    std::vector<std::string> argv = {FOG_RENDER_PROGRAM, "--out",   dir_.path().string(),
+                                     "animate",          "--jobs",  stop.jobs,
+                                     "--frames",         "1000",    "--frames-dir",
+                                     file("frames"),     "--movie", file("movie.webp")};
+    // A group of its own, so that the whole group is the program and its
+    // workers.
+    if (stop.wholeGroup) argv.insert(argv.begin(), "/usr/bin/setsid");
+    Subprocess child(argv);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitForStdout("wrote " + file("frames/frame_001.png")));
+    if (stop.wholeGroup)
+      ASSERT_EQ(kill(-child.pid(), SIGINT), 0);
+    else
+      child.sendSignal(SIGINT);
+    const ProcessResult result = child.finish();
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitCode, kExitInterrupted) << result.err;
+    EXPECT_NE(result.err.find("stopped by Ctrl-C"), std::string::npos) << result.err;
+    // One press is one stop: the program passing it on to workers that had
+    // it already is not a second press, which would end them at once.
+    EXPECT_EQ(result.err.find("fogrender: stopped by Ctrl-C\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(file("movie.webp") + " were not written"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(TempDir::read(file("movie.webp")), "earlier movie");
+    EXPECT_FALSE(exists("animation_sheet.png"));
+    // Exactly the frames in the folder are named, and no worker's last
+    // frame is left half made.
+    const std::set<std::string> frames = frameFilesIn(file("frames"));
+    EXPECT_GE(frames.size(), 2u);
+    EXPECT_EQ(framesNamedNew(result.err, file("frames")), frames) << result.err;
+    // Nothing but the older movie, the frames folder and the frames made.
+    for (const auto &entry : fs::directory_iterator(dir_.path()))
+      EXPECT_TRUE(entry.path().filename() == "movie.webp" || entry.path().filename() == "frames")
+          << entry.path();
+    EXPECT_TRUE(temporaries().empty());
+  }
 }
 
 TEST_F(FogrenderTest, FogWithoutDriftOrSwirlStandsStill) {
@@ -494,7 +562,7 @@ TEST_F(FogrenderTest, CtrlCStopsEveryWorkerAndWritesNothing) {
   EXPECT_EQ(result.exitCode, kExitInterrupted) << result.err;
   EXPECT_NE(result.err.find("big.png was not written"), std::string::npos) << result.err;
   EXPECT_FALSE(exists("big.png"));
-  EXPECT_TRUE(partialFiles().empty());
+  EXPECT_TRUE(temporaries().empty());
 }
 
 namespace {
@@ -532,7 +600,72 @@ TEST_F(FogrenderTest, AWorkerThatDiesFailsTheRunAndWritesNothing) {
             std::string::npos)
       << result.err;
   EXPECT_FALSE(exists("big.png"));
-  EXPECT_TRUE(partialFiles().empty());
+  EXPECT_TRUE(temporaries().empty());
   // Every worker has ended and been reaped by the program.
   for (pid_t worker : workers) EXPECT_NE(kill(worker, 0), 0) << "worker " << worker;
+}
+
+// Frames made by worker processes are the files one process makes, byte for
+// byte, and so are the contact sheet and the movie built from them; the
+// frames are announced in their order all the same. Seven frames: more than
+// the workers, and a multiple of none of their numbers.
+TEST_F(FogrenderTest, AnimationWorkersWriteTheFilesOneProcessWrites) {
+  const std::string drifting = dir_.write(
+      "drifting.txt", TempDir::read(FOG_SOURCE_DIR "/examples/materials/drifting_fog.txt"));
+  const std::vector<std::string> names = {"frame_00.png", "frame_01.png",        "frame_02.png",
+                                          "frame_03.png", "frame_04.png",        "frame_05.png",
+                                          "frame_06.png", "animation_sheet.png", "animation.webp"};
+  const auto animate = [&](const std::string &jobs, std::vector<std::string> &files) {
+    const std::string out = file("jobs" + jobs);
+    const ProcessResult result =
+        runProcess({FOG_RENDER_PROGRAM, "--out", out, "animate", "-m", drifting, "--size", "40x30",
+                    "--frames", "7", "--columns", "3", "--frames-dir", out, "--jobs", jobs});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    files.clear();
+    for (const std::string &name : names) files.push_back(TempDir::read(out + "/" + name));
+    std::string announced = result.out;
+    for (size_t at; (at = announced.find(out)) != std::string::npos;)
+      announced.replace(at, out.size(), "OUT");
+    return announced;
+  };
+  std::vector<std::string> one;
+  const std::string announcedByOne = animate("1", one);
+  for (const std::string &bytes : one) ASSERT_FALSE(bytes.empty());
+  ASSERT_NE(announcedByOne.find("wrote OUT/frame_06.png\nwrote OUT/animation_sheet.png\n"),
+            std::string::npos)
+      << announcedByOne;
+  for (const char *jobs : {"2", "3", "16"}) {
+    std::vector<std::string> files;
+    EXPECT_EQ(animate(jobs, files), announcedByOne) << jobs << " workers";
+    for (size_t i = 0; i < names.size(); ++i)
+      EXPECT_TRUE(files[i] == one[i]) << names[i] << " with " << jobs << " workers";
+  }
+}
+
+// A frame that cannot be written fails the whole animation with its own
+// message; the other workers stop, every frame that was written is named,
+// and neither the sheet nor the movie is made.
+TEST_F(FogrenderTest, AFrameThatCannotBeWrittenFailsTheAnimation) {
+  for (const char *jobs : {"1", "2", "3"}) {
+    SCOPED_TRACE(std::string(jobs) + " jobs");
+    const std::string out = file(std::string("jobs") + jobs);
+    const std::string frames = out + "/animation";
+    fs::create_directories(frames + "/frame_03.png");
+    const ProcessResult result = runProcess({FOG_RENDER_PROGRAM, "--out", out, "animate", "--size",
+                                             "40x30", "--frames", "8", "--jobs", jobs});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find("cannot write " + frames + "/frame_03.png: it is a folder"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("animation failed"), std::string::npos) << result.err;
+    const std::set<std::string> written = frameFilesIn(frames);
+    EXPECT_TRUE(written.contains("frame_00.png")) << result.err;
+    EXPECT_FALSE(written.contains("frame_03.png"));
+    EXPECT_EQ(framesNamedNew(result.err, frames), written) << result.err;
+    for (const std::string &name : written)
+      EXPECT_NE(result.out.find("wrote " + frames + "/" + name + "\n"), std::string::npos) << name;
+    EXPECT_FALSE(fs::exists(out + "/animation_sheet.png"));
+    EXPECT_FALSE(fs::exists(out + "/animation.webp"));
+  }
+  EXPECT_TRUE(temporaries().empty());
 }

@@ -1,19 +1,20 @@
-// animate_command.cpp - "fogrender animate": the scene over time. Before each
-// frame the host's animation clock ("animatorSecondsP") is advanced by the
-// step; the module reads it through the address it bound, so the fog drifts
-// and swirls from frame to frame. Each frame is written as it is made, then
-// all of them side by side as one contact sheet, built from the files, and
-// all of them in turn as one animated WebP that plays the frames at the
-// clock's own pace.
+// animate_command.cpp - "fogrender animate": the scene over time. Frame i is
+// rendered with the host's animation clock ("animatorSecondsP") at
+// start + i x step; the module reads it through the address it bound, so
+// the fog drifts and swirls from frame to frame. Worker processes (or this
+// one) write each frame as it is made; once all are in place they are laid
+// side by side as one contact sheet and played in turn as one animated WebP
+// at the clock's own pace, both built from the files.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "cad_control.h"
+#include "animation_movie.h"
 #include "commands.h"
 #include "contact_sheet.h"
+#include "frame_workers.h"
 #include "interrupt.h"
 #include "png_write.h"
 #include "progress_bar.h"
@@ -51,13 +52,19 @@ std::vector<std::string> staleFrames(const std::string &folder,
   return stale;
 }
 
-std::string namesOf(const std::vector<std::string> &paths) {
-  if (paths.empty()) return "none";
-  const auto name = [](const std::string &path) {
-    return std::filesystem::path(path).filename().string();
-  };
-  if (paths.size() == 1) return name(paths.front());
-  return name(paths.front()) + " to " + name(paths.back());
+// The frames written, by name, neighbours run together as "first to last".
+std::string namesOf(const std::vector<std::string> &paths, const std::vector<bool> &written) {
+  const auto name = [&](size_t i) { return std::filesystem::path(paths[i]).filename().string(); };
+  std::string names;
+  for (size_t first = 0; first < paths.size(); ++first) {
+    if (!written[first]) continue;
+    size_t last = first;
+    while (last + 1 < paths.size() && written[last + 1]) ++last;
+    names += (names.empty() ? "" : ", ") + name(first);
+    if (last > first) names += " to " + name(last);
+    first = last;
+  }
+  return names.empty() ? "none" : names;
 }
 
 } // namespace
@@ -96,64 +103,46 @@ int runAnimate(const TextureModule &module, const GlobalOptions &global,
               options.step);
   std::fflush(stdout);
 
-  // Frames are written as they are made and not kept: the sheet is built
-  // from the files afterwards.
   const Scene scene = Scene::standard();
-  std::vector<std::string> written;
-  fogio::WebpAnimation movie(camera.width(), camera.height(),
-                             fogio::webpFrameMilliseconds(options.step));
-  std::string error;
+  FrameJob job{module, scene, camera, options.scene.sampleKind, options.start, options.step, {}};
+  for (int32_t i = 0; i < options.frames; ++i)
+    job.paths.push_back((std::filesystem::path(folder) / frameName(i, options.frames)).string());
+  std::vector<bool> written;
+  int status = kExitOk;
   {
     const int64_t framePixels = int64_t(camera.width()) * camera.height();
     fogio::ProgressBar bar("animate", framePixels * options.frames, "frames", framePixels);
-    for (int32_t i = 0; i < options.frames; ++i) {
-      // Set rather than added up, so that frame i shows exactly start + i x step.
-      cadhost::setAnimationSeconds(options.start + i * options.step);
-      std::optional<RgbImage> frame =
-          renderFogScene(module, scene, camera, options.scene.sampleKind, &bar, i * framePixels);
-      const std::string path =
-          (std::filesystem::path(folder) / frameName(i, options.frames)).string();
-      if (frame) bar.clear();
-      const int status = frame ? savePicture(path, *frame) : kExitInterrupted;
-      if (status != kExitOk) {
-        bar.finish();
-        // Say exactly which files of the folder are this run's.
-        std::fprintf(stderr,
-                     "fogrender: animation %s after %d of %d frames; new in %s: %s; %s and %s "
-                     "were not written\n",
-                     status == kExitInterrupted ? "stopped by Ctrl-C" : "failed", i, options.frames,
-                     folder.c_str(), namesOf(written).c_str(), sheetPath.c_str(),
-                     moviePath.c_str());
-        return status;
-      }
-      written.push_back(path);
-      if (!movie.addFrame(frame->pixels.data(), error)) {
-        std::fprintf(stderr, "fogrender: %s: %s\n", moviePath.c_str(), error.c_str());
-        return kExitFailed;
-      }
-    }
+    status = renderFrames(job, options.scene.jobs, bar, written);
   }
-  if (!writeContactSheet(written, layout, sheetPath, error)) {
+  if (status != kExitOk) {
+    // Say exactly which files of the folder are this run's.
+    std::fprintf(stderr,
+                 "fogrender: animation %s after %d of %d frames; new in %s: %s; %s and %s "
+                 "were not written\n",
+                 status == kExitInterrupted ? "stopped by Ctrl-C" : "failed",
+                 int(std::count(written.begin(), written.end(), true)), options.frames,
+                 folder.c_str(), namesOf(job.paths, written).c_str(), sheetPath.c_str(),
+                 moviePath.c_str());
+    return status;
+  }
+  std::string error;
+  const auto unfinished = [&](const std::string &alsoNew, const std::string &notWritten) {
     const bool stopped = interrupted();
-    std::fprintf(
-        stderr, "fogrender: %s; the %d frames in %s are new\n",
-        stopped ? ("stopped by Ctrl-C; " + sheetPath + " was not written").c_str() : error.c_str(),
-        options.frames, folder.c_str());
+    std::fprintf(stderr, "fogrender: %s; the %d frames in %s%s are new; %s not written\n",
+                 stopped ? "stopped by Ctrl-C" : error.c_str(), options.frames, folder.c_str(),
+                 alsoNew.c_str(), notWritten.c_str());
     return stopped ? kExitInterrupted : kExitFailed;
-  }
+  };
+  if (!writeContactSheet(job.paths, layout, sheetPath, error))
+    return unfinished("", sheetPath + " and " + moviePath + " were");
   std::printf("wrote %s\n", sheetPath.c_str());
-  std::vector<uint8_t> movieFile;
-  if (!movie.finish(movieFile, error)) {
-    std::fprintf(stderr, "fogrender: %s: %s\n", moviePath.c_str(), error.c_str());
-    return kExitFailed;
-  }
-  if (!fogio::writeWebpFile(moviePath, movieFile, error)) {
-    std::fprintf(stderr, "fogrender: %s\n", error.c_str());
-    return kExitFailed;
-  }
+  std::fflush(stdout);
+  if (!writeAnimationMovie(job.paths, camera.width(), camera.height(),
+                           fogio::webpFrameMilliseconds(options.step), moviePath, error))
+    return unfinished(" and " + sheetPath, moviePath + " was");
   std::printf("wrote %s\n", moviePath.c_str());
   std::fflush(stdout);
-  const std::vector<std::string> stale = staleFrames(folder, written);
+  const std::vector<std::string> stale = staleFrames(folder, job.paths);
   if (!stale.empty()) {
     std::fprintf(stderr,
                  "fogrender: note: %s also holds %zu frame%s not of this animation (%s%s), left "

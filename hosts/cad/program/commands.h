@@ -47,7 +47,7 @@ struct SceneOptions {
   double patternScale = 12.0; // master units per pattern unit along x and y
   SampleKind sampleKind = SampleKind::ViewPoint;
   CameraPlacement camera;
-  int32_t jobs = 1; // worker processes for the scene's rows
+  int32_t jobs = 1; // worker processes: bands of rows of a scene, frames of an animation
 };
 
 struct AnimateOptions {

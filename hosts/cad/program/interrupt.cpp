@@ -13,9 +13,12 @@ namespace {
 constexpr int kExitStopped = 130;
 
 volatile std::sig_atomic_t interruptFlag = 0;
+volatile std::sig_atomic_t passingParent = 0; // 0: none
 
-void onInterrupt(int) {
-  if (interruptFlag == 0) {
+void onInterrupt(int, siginfo_t *info, void *) {
+  const bool passedOn = passingParent != 0 && info != nullptr && info->si_code == SI_USER &&
+                        info->si_pid == pid_t(passingParent);
+  if (interruptFlag == 0 || passedOn) {
     interruptFlag = 1;
     return;
   }
@@ -32,13 +35,18 @@ void onInterrupt(int) {
 
 void catchInterrupt() {
   struct sigaction action {};
-  action.sa_handler = &onInterrupt;
+  action.sa_sigaction = &onInterrupt;
+  action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
 }
 
 bool interrupted() {
   return interruptFlag != 0;
+}
+
+void takeInterruptsPassedOnBy(pid_t parent) {
+  passingParent = std::sig_atomic_t(parent);
 }
 
 } // namespace fogrender

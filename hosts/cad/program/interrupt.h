@@ -5,6 +5,8 @@
 // removing the temporary of the file being written.
 #pragma once
 
+#include <sys/types.h>
+
 namespace fogrender {
 
 // Installs the handler. Call once, before any long work.
@@ -12,5 +14,11 @@ void catchInterrupt();
 
 // True once SIGINT has arrived.
 bool interrupted();
+
+// For a worker process: a SIGINT that `parent` sends only raises the flag,
+// however many came before. The parent passes Ctrl-C on, and a Ctrl-C at
+// the terminal reaches the worker as well; that one press must stop the
+// worker cleanly, not end it at once as a second press would.
+void takeInterruptsPassedOnBy(pid_t parent);
 
 } // namespace fogrender

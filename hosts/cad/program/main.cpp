@@ -119,6 +119,16 @@ struct SceneCli {
         ->capture_default_str();
   }
 
+  // --jobs, for work split into `parts` among worker processes.
+  void addJobs(CLI::App &command, const std::string &parts) {
+    options.jobs = availableCores();
+    command
+        .add_option("--jobs", options.jobs,
+                    "Worker processes rendering " + parts + " (default: the number of cores)")
+        ->check(CLI::Range(1, 1024))
+        ->capture_default_str();
+  }
+
   // False, with a message, when the typed values do not make a camera.
   bool finish() {
     if (!size.empty()) parseSize(size, options.width, options.height);
@@ -203,12 +213,7 @@ int run(int argc, char **argv) {
   scene.add(*sceneCommand);
   sceneCommand->add_option("-o,--output", scene.options.output,
                            "PNG file (default: scene_fog.png in --out)");
-  scene.options.jobs = availableCores();
-  sceneCommand
-      ->add_option("--jobs", scene.options.jobs,
-                   "Worker processes rendering bands of rows (default: the number of cores)")
-      ->check(CLI::Range(1, 1024))
-      ->capture_default_str();
+  scene.addJobs(*sceneCommand, "bands of rows");
   sceneCommand->add_option("--time", scene.options.time, "Animation clock in seconds")
       ->check(kFinite)
       ->capture_default_str();
@@ -220,6 +225,7 @@ int run(int argc, char **argv) {
       "Render the scene over time as frames, one contact-sheet PNG and one animated WebP");
   animateScene.size = "160x120";
   animateScene.add(*animateCommand);
+  animateScene.addJobs(*animateCommand, "frames");
   animateCommand->add_option("--frames", animate.frames, "Number of frames")
       ->check(CLI::Range(1, 1000))
       ->capture_default_str();

@@ -22,8 +22,9 @@ constexpr useconds_t kPollMicroseconds = 5000;
 
 // The worker's whole life: its tasks, then _exit, so that nothing of the
 // parent's (open files, static destructors) runs twice.
-[[noreturn]] void workerMain(int32_t worker, int32_t workers, int32_t taskCount,
+[[noreturn]] void workerMain(pid_t parent, int32_t worker, int32_t workers, int32_t taskCount,
                              const std::function<int(int32_t)> &task) {
+  takeInterruptsPassedOnBy(parent);
   int status = 0;
   for (int32_t t = worker; t < taskCount && status == 0; t += workers) status = task(t);
   std::fflush(stdout);
@@ -57,9 +58,10 @@ int runInWorkers(int32_t workers, int32_t taskCount, const std::function<int(int
   std::fflush(stderr);
   std::vector<pid_t> running;
   bool failed = false;
+  const pid_t parent = getpid();
   for (int32_t w = 0; w < workers; ++w) {
     const pid_t pid = fork();
-    if (pid == 0) workerMain(w, workers, taskCount, task);
+    if (pid == 0) workerMain(parent, w, workers, taskCount, task);
     if (pid < 0) {
       std::fprintf(stderr, "fogrender: cannot start a worker process: %s\n", std::strerror(errno));
       failed = true;

@@ -1,0 +1,36 @@
+// frame_workers.h - the animation's frames rendered by worker processes
+// (worker_processes.h): each worker renders whole frames and writes each one
+// itself, through the one safe way of writing a picture. The frames are
+// byte for byte the ones a single process writes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fog_render.h"
+
+namespace fogrender {
+
+struct FrameJob {
+  const TextureModule &module;
+  const Scene &scene;
+  const PixelCamera &camera;
+  SampleKind kind;
+  double start;                   // the clock at frame 0, seconds
+  double step;                    // the clock's advance per frame, seconds
+  std::vector<std::string> paths; // frame i is written to paths[i]
+};
+
+// Renders frame i of `job` with the host's animation clock at
+// start + i x step and writes it to paths[i], for every frame, over `jobs`
+// worker processes (1: in this process). Frames are announced as
+// "wrote <path>" in their order; `bar` is moved on by the pixels of every
+// worker, and only this process draws it. `written[i]` tells afterwards
+// whether frame i was written, whatever the outcome. Returns kExitOk,
+// kExitInterrupted when Ctrl-C stopped it, or kExitFailed after saying why
+// (a failing frame's own message; the other workers are stopped).
+int renderFrames(const FrameJob &job, int32_t jobs, fogio::ProgressBar &bar,
+                 std::vector<bool> &written);
+
+} // namespace fogrender

@@ -107,12 +107,20 @@ int runAnimate(const TextureModule &module, const GlobalOptions &global,
   FrameJob job{module, scene, camera, options.scene.sampleKind, options.start, options.step, {}};
   for (int32_t i = 0; i < options.frames; ++i)
     job.paths.push_back((std::filesystem::path(folder) / frameName(i, options.frames)).string());
+  // The movie is encoded here while the workers render the frames after.
+  AnimationMovie movie(camera.width(), camera.height(), fogio::webpFrameMilliseconds(options.step));
+  std::string movieError;
+  const auto addToMovie = [&](int32_t frame) {
+    std::string error;
+    if (movieError.empty() && !movie.addFrameFile(job.paths[size_t(frame)], error))
+      movieError = moviePath + ": " + error;
+  };
   std::vector<bool> written;
   int status = kExitOk;
   {
     const int64_t framePixels = int64_t(camera.width()) * camera.height();
     fogio::ProgressBar bar("animate", framePixels * options.frames, "frames", framePixels);
-    status = renderFrames(job, options.scene.jobs, bar, written);
+    status = renderFrames(job, options.scene.jobs, bar, written, addToMovie);
   }
   if (status != kExitOk) {
     // Say exactly which files of the folder are this run's.
@@ -137,9 +145,10 @@ int runAnimate(const TextureModule &module, const GlobalOptions &global,
     return unfinished("", sheetPath + " and " + moviePath + " were");
   std::printf("wrote %s\n", sheetPath.c_str());
   std::fflush(stdout);
-  if (!writeAnimationMovie(job.paths, camera.width(), camera.height(),
-                           fogio::webpFrameMilliseconds(options.step), moviePath, error))
+  if (!movieError.empty() || !movie.write(moviePath, error)) {
+    if (!movieError.empty()) error = movieError;
     return unfinished(" and " + sheetPath, moviePath + " was");
+  }
   std::printf("wrote %s\n", moviePath.c_str());
   std::fflush(stdout);
   const std::vector<std::string> stale = staleFrames(folder, job.paths);

@@ -4,35 +4,31 @@
 
 #include "frame_rows.h"
 #include "interrupt.h"
-#include "webp_animation.h"
 
 namespace fogrender {
 
-bool writeAnimationMovie(const std::vector<std::string> &framePaths, int32_t width, int32_t height,
-                         int frameMs, const std::string &path, std::string &error) {
-  fogio::WebpAnimation movie(width, height, frameMs);
-  const size_t rowBytes = size_t(width) * 3;
-  std::vector<uint8_t> frame(rowBytes * size_t(height));
-  for (const std::string &framePath : framePaths) {
-    if (interrupted()) {
-      error = "cannot write " + path + ": stopped by Ctrl-C";
-      return false;
-    }
-    FrameRows rows;
-    if (!rows.open(framePath, width, height, error)) return false;
-    for (int32_t y = 0; y < height; ++y) {
-      if (!rows.next(frame.data() + rowBytes * size_t(y))) {
-        error = "cannot read the frame " + framePath + " back";
-        return false;
-      }
-    }
-    if (!movie.addFrame(frame.data(), error)) {
-      error = path + ": " + error;
+AnimationMovie::AnimationMovie(int32_t width, int32_t height, int frameMs)
+    : movie_(width, height, frameMs),
+      width_(width),
+      height_(height),
+      frame_(size_t(width) * 3 * size_t(height)) {}
+
+bool AnimationMovie::addFrameFile(const std::string &framePath, std::string &error) {
+  FrameRows rows;
+  if (!rows.open(framePath, width_, height_, error)) return false;
+  const size_t rowBytes = size_t(width_) * 3;
+  for (int32_t y = 0; y < height_; ++y) {
+    if (!rows.next(frame_.data() + rowBytes * size_t(y))) {
+      error = "cannot read the frame " + framePath + " back";
       return false;
     }
   }
+  return movie_.addFrame(frame_.data(), error);
+}
+
+bool AnimationMovie::write(const std::string &path, std::string &error) {
   std::vector<uint8_t> file;
-  if (!movie.finish(file, error)) {
+  if (!movie_.finish(file, error)) {
     error = path + ": " + error;
     return false;
   }

@@ -97,7 +97,7 @@ void announce(fogio::ProgressBar &bar, const std::string &path) {
 } // namespace
 
 int renderFrames(const FrameJob &job, int32_t jobs, fogio::ProgressBar &bar,
-                 std::vector<bool> &written) {
+                 std::vector<bool> &written, const FrameInPlace &inPlace) {
   const auto frames = int32_t(job.paths.size());
   written.assign(job.paths.size(), false);
   FrameRecord record(frames);
@@ -106,21 +106,27 @@ int renderFrames(const FrameJob &job, int32_t jobs, fogio::ProgressBar &bar,
     return kExitFailed;
   }
   int32_t announced = 0;
+  // Frames are handed on only while the run may still succeed.
+  bool handOn = static_cast<bool>(inPlace);
   const auto show = [&] {
     // In frame order, as one process writes them.
-    for (; announced < frames && record.written(announced); ++announced)
+    for (; announced < frames && record.written(announced); ++announced) {
       announce(bar, job.paths[size_t(announced)]);
+      if (handOn && !interrupted()) inPlace(announced);
+    }
     bar.update(record.pixelsDone());
   };
   int status = kExitOk;
   if (jobs <= 1) {
     for (int32_t i = 0; i < frames && status == kExitOk; ++i) {
       status = renderFrame(job, i, record, show);
+      handOn = handOn && status == kExitOk;
       show();
     }
   } else {
     status = runInWorkers(
         jobs, frames, [&](int32_t frame) { return renderFrame(job, frame, record, {}); }, show);
+    handOn = handOn && status == kExitOk;
     show();
   }
   // Workers that were stopped may leave gaps: the frames after one are new

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,15 +23,20 @@ struct FrameJob {
   std::vector<std::string> paths; // frame i is written to paths[i]
 };
 
+// Called in this process for each frame in turn, once it and every frame
+// before it are in place.
+using FrameInPlace = std::function<void(int32_t frame)>;
+
 // Renders frame i of `job` with the host's animation clock at
 // start + i x step and writes it to paths[i], for every frame, over `jobs`
 // worker processes (1: in this process). Frames are announced as
-// "wrote <path>" in their order; `bar` is moved on by the pixels of every
-// worker, and only this process draws it. `written[i]` tells afterwards
-// whether frame i was written, whatever the outcome. Returns kExitOk,
-// kExitInterrupted when Ctrl-C stopped it, or kExitFailed after saying why
-// (a failing frame's own message; the other workers are stopped).
+// "wrote <path>" and handed to `inPlace` (when given) in their order while
+// the work goes on; `bar` is moved on by the pixels of every worker, and
+// only this process draws it. `written[i]` tells afterwards whether frame i
+// was written, whatever the outcome. Returns kExitOk, kExitInterrupted when
+// Ctrl-C stopped it, or kExitFailed after saying why (a failing frame's own
+// message; the other workers are stopped).
 int renderFrames(const FrameJob &job, int32_t jobs, fogio::ProgressBar &bar,
-                 std::vector<bool> &written);
+                 std::vector<bool> &written, const FrameInPlace &inPlace = {});
 
 } // namespace fogrender

@@ -92,12 +92,17 @@ const NoiseResult &noise3Evaluate(const float point[3]) noexcept {
 
 double fractalSum(const float point[3], double levelOfDetail) noexcept {
   const FractalPlan plan = fractalPlan(levelOfDetail);
+  if (plan.evaluations <= kFractalSumMaxEvaluations) {
+    double values[kFractalSumMaxEvaluations];
+    fractalSumValues(point, int(plan.evaluations), values);
+    return fractalSumCombine(plan, values);
+  }
   float points[kChunk][3];
   double values[kChunk];
   float next[3] = {point[0], point[1], point[2]};
   double amplitude = 1.0;
   double sum = 0.0;
-  // Chunks keep the stack small for any level; the shading's levels fit one.
+  // Chunks keep the stack small for any level.
   for (int64_t done = 0; done < plan.evaluations; done += kChunk) {
     const int count = plan.evaluations - done < kChunk ? int(plan.evaluations - done) : kChunk;
     fractalSumPoints(next, count, points);

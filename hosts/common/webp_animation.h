@@ -2,15 +2,17 @@
 // RGB frames of one size encoded losslessly, one after another, into an
 // animated WebP that loops for ever, so that a browser shows the motion.
 //
-// Equal frames in a row are stored as one frame shown for their time
-// together; a single frame, or frames all equal, make a still picture. Frames are compressed as
-// they are added (only the compressed data is
-// kept), so a long animation needs little memory. The finished file is
-// written through the programs' one safe way of replacing a user's file.
+// Each frame is a whole lossless picture of its own, so frames can be
+// encoded anywhere (in worker processes, in any order) and put together
+// afterwards: the file is the same bytes whoever encoded them. Equal frames
+// in a row are stored as one frame shown for their time together; a single
+// frame, or frames all equal, make a still picture. Only the compressed
+// frames are kept, so a long animation needs little memory. The finished
+// file is written through the programs' one safe way of replacing a user's
+// file.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,12 @@ constexpr int kWebpLongestFrameMs = 0xFFFFFF;
 // the same time, so the motion plays at its own speed.
 int webpFrameMilliseconds(double seconds);
 
+// One frame (width x height x 3 bytes, rows from the top) as a lossless
+// still WebP, as WebpAnimation::addFrame encodes it. False, with the reason
+// in `error`, when it cannot be encoded (a side beyond 16383, no memory).
+bool encodeWebpFrame(const uint8_t *rgb, int32_t width, int32_t height, std::vector<uint8_t> &still,
+                     std::string &error);
+
 class WebpAnimation {
  public:
   // An animation of width x height frames (1 to 16383 each), every frame
@@ -39,6 +47,9 @@ class WebpAnimation {
   // with the reason in `error`, when it cannot be encoded.
   bool addFrame(const uint8_t *rgb, std::string &error);
 
+  // Adds the next frame as encodeWebpFrame encoded it for this size.
+  void addEncodedFrame(std::vector<uint8_t> still);
+
   // Frames added so far.
   int32_t frameCount() const { return frames_; }
 
@@ -47,8 +58,12 @@ class WebpAnimation {
   bool finish(std::vector<uint8_t> &file, std::string &error);
 
  private:
-  struct Encoder;
-  std::unique_ptr<Encoder> encoder_;
+  // A frame as stored: its picture and how many frames in a row show it.
+  struct Stored {
+    std::vector<uint8_t> still;
+    int32_t repeats = 1;
+  };
+  std::vector<Stored> stored_;
   int32_t width_;
   int32_t height_;
   int frameMs_;

@@ -618,8 +618,11 @@ TEST_F(FogrenderTest, AnimationWorkersWriteTheFilesOneProcessWrites) {
   const auto animate = [&](const std::string &jobs, std::vector<std::string> &files) {
     const std::string out = file("jobs" + jobs);
     const ProcessResult result =
-        runProcess({FOG_RENDER_PROGRAM, "--out", out, "animate", "-m", drifting, "--size", "40x30",
-                    "--frames", "7", "--columns", "3", "--frames-dir", out, "--jobs", jobs});
+        // Frames big enough that each one's encoding spans pages of the
+        // memory the workers hand them over in.
+        runProcess({FOG_RENDER_PROGRAM, "--out", out, "animate", "-m", drifting, "--size",
+                    "160x120", "--frames", "7", "--columns", "3", "--frames-dir", out, "--jobs",
+                    jobs});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     files.clear();
     for (const std::string &name : names) files.push_back(TempDir::read(out + "/" + name));

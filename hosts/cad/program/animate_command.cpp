@@ -2,16 +2,16 @@
 // rendered with the host's animation clock ("animatorSecondsP") at
 // start + i x step; the module reads it through the address it bound, so
 // the fog drifts and swirls from frame to frame. Worker processes (or this
-// one) write each frame as it is made; once all are in place they are laid
-// side by side as one contact sheet and played in turn as one animated WebP
-// at the clock's own pace, both built from the files.
+// one) write each frame as it is made and encode it for the movie; once all
+// are in place they are laid side by side as one contact sheet, built from
+// the files, and played in turn as one animated WebP at the clock's own
+// pace.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "animation_movie.h"
 #include "commands.h"
 #include "contact_sheet.h"
 #include "frame_workers.h"
@@ -67,6 +67,21 @@ std::string namesOf(const std::vector<std::string> &paths, const std::vector<boo
   return names.empty() ? "none" : names;
 }
 
+// Finishes the movie and writes it to `path`; false, with `error`, when it
+// cannot be made or written, or Ctrl-C stopped it.
+bool writeMovie(fogio::WebpAnimation &movie, const std::string &path, std::string &error) {
+  std::vector<uint8_t> file;
+  if (!movie.finish(file, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  if (interrupted()) {
+    error = "cannot write " + path + ": stopped by Ctrl-C";
+    return false;
+  }
+  return fogio::writeWebpFile(path, file, error);
+}
+
 } // namespace
 
 int runAnimate(const TextureModule &module, const GlobalOptions &global,
@@ -104,16 +119,21 @@ int runAnimate(const TextureModule &module, const GlobalOptions &global,
   std::fflush(stdout);
 
   const Scene scene = Scene::standard();
-  FrameJob job{module, scene, camera, options.scene.sampleKind, options.start, options.step, {}};
+  FrameJob job{module,        scene,        camera, options.scene.sampleKind,
+               options.start, options.step, {},     moviePath};
   for (int32_t i = 0; i < options.frames; ++i)
     job.paths.push_back((std::filesystem::path(folder) / frameName(i, options.frames)).string());
-  // The movie is encoded here while the workers render the frames after.
-  AnimationMovie movie(camera.width(), camera.height(), fogio::webpFrameMilliseconds(options.step));
+  // The frames come encoded; the movie only puts them in order.
+  fogio::WebpAnimation movie(camera.width(), camera.height(),
+                             fogio::webpFrameMilliseconds(options.step));
   std::string movieError;
-  const auto addToMovie = [&](int32_t frame) {
-    std::string error;
-    if (movieError.empty() && !movie.addFrameFile(job.paths[size_t(frame)], error))
-      movieError = moviePath + ": " + error;
+  const auto addToMovie = [&](int32_t, MovieFrame &frame) {
+    if (!movieError.empty()) return;
+    if (frame.encoded.empty()) {
+      movieError = moviePath + ": " + frame.error;
+      return;
+    }
+    movie.addEncodedFrame(std::move(frame.encoded));
   };
   std::vector<bool> written;
   int status = kExitOk;
@@ -145,7 +165,7 @@ int runAnimate(const TextureModule &module, const GlobalOptions &global,
     return unfinished("", sheetPath + " and " + moviePath + " were");
   std::printf("wrote %s\n", sheetPath.c_str());
   std::fflush(stdout);
-  if (!movieError.empty() || !movie.write(moviePath, error)) {
+  if (!movieError.empty() || !writeMovie(movie, moviePath, error)) {
     if (!movieError.empty()) error = movieError;
     return unfinished(" and " + sheetPath, moviePath + " was");
   }

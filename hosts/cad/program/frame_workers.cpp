@@ -1,6 +1,7 @@
 // frame_workers.cpp - one task per frame, and what the tasks tell the
 // parent in memory shared with it: the pixels done, which frames are in
-// place, and the first failure's message.
+// place, the first failure's message, and (movie_frames.h) each frame
+// encoded for the movie.
 #include "frame_workers.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include "cad_control.h"
 #include "commands.h"
 #include "interrupt.h"
+#include "movie_frames.h"
+#include "webp_animation.h"
 #include "worker_processes.h"
 
 namespace fogrender {
@@ -65,7 +68,7 @@ class FrameRecord {
   FrameFlag *flags_ = nullptr;
 };
 
-int renderFrame(const FrameJob &job, int32_t frame, FrameRecord &record,
+int renderFrame(const FrameJob &job, int32_t frame, FrameRecord &record, MovieFrames &movieFrames,
                 const std::function<void()> &rowShown) {
   // Set rather than added up, so that frame i shows exactly start + i x step.
   cadhost::setAnimationSeconds(job.start + frame * job.step);
@@ -78,7 +81,16 @@ int renderFrame(const FrameJob &job, int32_t frame, FrameRecord &record,
   if (!renderFogRows(job.module, job.scene, job.camera, job.kind, 0, job.camera.height(), image,
                      rowDone))
     return kExitInterrupted;
+  // Encoded for the movie before the frame is written, so that a frame in
+  // place is always one the movie can have.
   std::string error;
+  std::vector<uint8_t> encoded;
+  if (!fogio::encodeWebpFrame(image.pixels.data(), width, job.camera.height(), encoded, error) ||
+      !movieFrames.keep(frame, encoded, error)) {
+    if (interrupted()) return kExitInterrupted;
+    record.fail(job.moviePath + ": " + error);
+    return kExitFailed;
+  }
   if (!writePng(job.paths[size_t(frame)], image, error)) {
     if (interrupted()) return kExitInterrupted;
     record.fail(error);
@@ -101,7 +113,8 @@ int renderFrames(const FrameJob &job, int32_t jobs, fogio::ProgressBar &bar,
   const auto frames = int32_t(job.paths.size());
   written.assign(job.paths.size(), false);
   FrameRecord record(frames);
-  if (!record.ok()) {
+  MovieFrames movieFrames(frames);
+  if (!record.ok() || !movieFrames.ok()) {
     std::fprintf(stderr, "fogrender: cannot share memory with worker processes\n");
     return kExitFailed;
   }
@@ -112,20 +125,26 @@ int renderFrames(const FrameJob &job, int32_t jobs, fogio::ProgressBar &bar,
     // In frame order, as one process writes them.
     for (; announced < frames && record.written(announced); ++announced) {
       announce(bar, job.paths[size_t(announced)]);
-      if (handOn && !interrupted()) inPlace(announced);
+      if (handOn && !interrupted()) {
+        MovieFrame movieFrame;
+        if (!movieFrames.take(announced, movieFrame.encoded, movieFrame.error))
+          movieFrame.encoded.clear();
+        inPlace(announced, movieFrame);
+      }
     }
     bar.update(record.pixelsDone());
   };
   int status = kExitOk;
   if (jobs <= 1) {
     for (int32_t i = 0; i < frames && status == kExitOk; ++i) {
-      status = renderFrame(job, i, record, show);
+      status = renderFrame(job, i, record, movieFrames, show);
       handOn = handOn && status == kExitOk;
       show();
     }
   } else {
     status = runInWorkers(
-        jobs, frames, [&](int32_t frame) { return renderFrame(job, frame, record, {}); }, show);
+        jobs, frames,
+        [&](int32_t frame) { return renderFrame(job, frame, record, movieFrames, {}); }, show);
     handOn = handOn && status == kExitOk;
     show();
   }

@@ -1,7 +1,9 @@
 // frame_workers.h - the animation's frames rendered by worker processes
-// (worker_processes.h): each worker renders whole frames and writes each one
-// itself, through the one safe way of writing a picture. The frames are
-// byte for byte the ones a single process writes.
+// (worker_processes.h): each worker renders whole frames, writes each one
+// itself, through the one safe way of writing a picture, and encodes it for
+// the movie (webp_animation.h), which is the slow part and so is done in
+// the workers too. The frames and the movie are byte for byte what a
+// single process makes.
 #pragma once
 
 #include <cstdint>
@@ -21,14 +23,23 @@ struct FrameJob {
   double start;                   // the clock at frame 0, seconds
   double step;                    // the clock's advance per frame, seconds
   std::vector<std::string> paths; // frame i is written to paths[i]
+  std::string moviePath;          // named when a frame cannot be encoded for it
+};
+
+// A frame encoded for the movie (fogio::encodeWebpFrame); `encoded` is empty
+// when it could not be had, and `error` says why.
+struct MovieFrame {
+  std::vector<uint8_t> encoded;
+  std::string error;
 };
 
 // Called in this process for each frame in turn, once it and every frame
 // before it are in place.
-using FrameInPlace = std::function<void(int32_t frame)>;
+using FrameInPlace = std::function<void(int32_t frame, MovieFrame &movieFrame)>;
 
 // Renders frame i of `job` with the host's animation clock at
-// start + i x step and writes it to paths[i], for every frame, over `jobs`
+// start + i x step, writes it to paths[i] and encodes it for the movie, for
+// every frame, over `jobs`
 // worker processes (1: in this process). Frames are announced as
 // "wrote <path>" and handed to `inPlace` (when given) in their order while
 // the work goes on; `bar` is moved on by the pixels of every worker, and

@@ -48,10 +48,12 @@ TEST(WebpAnimation, EveryFrameIsShownExactlyForItsTimeLoopingForEver) {
     size_t stored;               // frames in the file
   };
   // Odd sizes; a still stretch (two equal frames in a row), which the file
-  // holds as one frame shown twice as long.
+  // holds as one frame shown twice as long, unless that is longer than a
+  // frame's time can be.
   const Case cases[] = {
       {37, 5, 3, 250, {0, 1, 2}, 3},
       {64, 48, 4, 1000, {0, 1, 1, 2}, 3},
+      {3, 2, 3, 0xFFFFFF, {0, 0, 1}, 3},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

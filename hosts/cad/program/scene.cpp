@@ -204,6 +204,19 @@ Scene::Viewpoint::Viewpoint(const Scene &scene, Vec3 origin) : origin_(origin) {
 }
 
 template <typename Terms>
+std::optional<std::pair<double, int>> Scene::boxHit(Vec3 direction, size_t i,
+                                                    const Terms &terms) const {
+  Vec3 toCentre;
+  double c = 0.0;
+  terms.bound(*this, i, toCentre, c);
+  if (passesClear(direction, toCentre, c)) return std::nullopt;
+  double toLow[3];
+  double toHigh[3];
+  terms.box(*this, i, toLow, toHigh);
+  return hitBox(direction, toLow, toHigh);
+}
+
+template <typename Terms>
 std::optional<Hit> Scene::nearest(const Ray &ray, double maxDistance, const Terms &terms) const {
   std::optional<Hit> best;
   double bestDistance = maxDistance;
@@ -237,14 +250,7 @@ std::optional<Hit> Scene::nearest(const Ray &ray, double maxDistance, const Term
     best = Hit{*t, p, n, sphere.albedo};
   }
   for (size_t i = 0; i < boxes_.size(); ++i) {
-    Vec3 toCentre;
-    double c = 0.0;
-    terms.bound(*this, i, toCentre, c);
-    if (passesClear(ray.direction, toCentre, c)) continue;
-    double toLow[3];
-    double toHigh[3];
-    terms.box(*this, i, toLow, toHigh);
-    const auto found = hitBox(ray.direction, toLow, toHigh);
+    const auto found = boxHit(ray.direction, i, terms);
     if (!found || found->first >= bestDistance) continue;
     bestDistance = found->first;
     best = Hit{found->first, ray.origin + ray.direction * found->first,
@@ -271,14 +277,7 @@ bool Scene::blocked(const Ray &ray, double maxDistance) const {
   }
   const TermsAsNeeded terms{ray.origin};
   for (size_t i = 0; i < boxes_.size(); ++i) {
-    Vec3 toCentre;
-    double c = 0.0;
-    terms.bound(*this, i, toCentre, c);
-    if (passesClear(ray.direction, toCentre, c)) continue;
-    double toLow[3];
-    double toHigh[3];
-    terms.box(*this, i, toLow, toHigh);
-    const auto found = hitBox(ray.direction, toLow, toHigh);
+    const auto found = boxHit(ray.direction, i, terms);
     if (found && !(found->first >= maxDistance)) return true;
   }
   return false;

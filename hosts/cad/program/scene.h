@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "vec3.h"
@@ -88,6 +89,10 @@ class Scene {
   struct StoredTerms;
   template <typename Terms>
   std::optional<Hit> nearest(const Ray &ray, double maxDistance, const Terms &terms) const;
+  // Where a ray meets box i and the axis of that face; passed over without
+  // the slab test when the ray's line misses the box's bound.
+  template <typename Terms>
+  std::optional<std::pair<double, int>> boxHit(Vec3 direction, size_t i, const Terms &terms) const;
 
   // A sphere a little larger than each box: a ray whose line passes outside
   // it cannot meet the box, which a few products tell without the slab

@@ -4,8 +4,13 @@
 // The frame of dlmTextureProcedure: find the sample's instance (which also
 // brings its view transform up to date), bind the animation clock late if the
 // instance still waits for it, read the time, form the pattern-space point
-// from u,v or from the transform, and shade.
+// from u,v or from the transform, shade, and hand any NaN back as the one
+// quiet NaN.
 #include "entry_points.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <limits>
 
 #include "animation_clock.h"
 #include "entry_guard.h"
@@ -31,6 +36,17 @@ void fillClear(TextureColor *color) {
   color->green = 0.0f;
   color->blue = 0.0f;
   color->transparency = 255.0f;
+}
+
+// Which NaN arithmetic makes from NaN or infinite operands (its sign and
+// payload) is the compiler's choice of operand order, not the formula's. The
+// host gets one NaN, the same from every build and at every instruction-set
+// level, so that pictures compared or hashed bit for bit across machines
+// agree.
+void canonicalizeNaNs(TextureColor *color) {
+  for (float *component : {&color->red, &color->green, &color->blue, &color->transparency}) {
+    if (std::isnan(*component)) *component = std::numeric_limits<float>::quiet_NaN();
+  }
 }
 
 void shadeSample(TextureColor *color, const TextureSample *sample) {
@@ -94,6 +110,7 @@ TextureColor *dlmTextureProcedure(TextureColor *color, const TextureSample *samp
     textureModule_ensureSetUp(0);
     if (!sample) return false;
     shadeSample(color, sample);
+    canonicalizeNaNs(color);
     return true;
   });
   if (!shaded) fillClear(color);

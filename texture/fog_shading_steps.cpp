@@ -1,10 +1,6 @@
 // fog_shading_steps.cpp - the steps of the shading around the two fractal
-// sums, shared by the module's path and the plain reference.
-//
-// Kept in a unit of their own so that both paths run the very same
-// instructions: where two different NaNs meet, which one survives is the
-// compiler's choice of operand order, and sharing the code keeps even that
-// identical.
+// sums, written once and shared by the module's path and the plain
+// reference.
 #include <cmath>
 
 #include "fog_shading.h"

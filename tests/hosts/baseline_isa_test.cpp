@@ -51,10 +51,13 @@ std::map<std::string, int> avxInstructionsByFunction(const std::string &path,
   return counts;
 }
 
+// An unoptimised clang build keeps out-of-line copies of the AVX intrinsics
+// the kernels use (_mm256_..., _mm512_...); only the kernels' own units are
+// compiled for AVX, so only they can have made them.
 bool isRunTimeChosenKernel(const std::string &function) {
   for (const char *mark : {"Avx2", "Avx512", "scalarLowerLattice"})
     if (function.find(mark) != std::string::npos) return true;
-  return false;
+  return function.starts_with("_mm256_") || function.starts_with("_mm512_");
 }
 
 TEST(BaselineInstructionSet, OnlyTheRunTimeChosenKernelsUseAvx) {

@@ -72,6 +72,14 @@ DynamicSection dynamicSection(const std::string &library) {
   return section;
 }
 
+// A clang-sanitized library leaves the sanitizer runtime's entry points to
+// the sanitized process that loads it, as this test's own process is.
+bool fromTheSanitizerRuntime(const std::string &name) {
+  const bool runtimeName = name.starts_with("__asan_") || name.starts_with("__ubsan_") ||
+                           name.starts_with("__sanitizer_") || name.starts_with("__lsan_");
+  return runtimeName && dlsym(RTLD_DEFAULT, name.c_str()) != nullptr;
+}
+
 struct Plugin {
   const char *path;
   const char *header;
@@ -110,7 +118,7 @@ TEST(UndefinedSymbolsTest, EveryUndefinedSymbolIsAHostOperationOrASystemLibrarys
     EXPECT_TRUE(undefined.count(plugin.someHostOperation)) << "host operations are not left open";
     std::vector<std::string> unexplained;
     for (const std::string &name : undefined) {
-      if (contract.count(name)) continue;
+      if (contract.count(name) || fromTheSanitizerRuntime(name)) continue;
       bool found = false;
       for (void *handle : systemLibraries) found = found || dlsym(handle, name.c_str()) != nullptr;
       if (!found) unexplained.push_back(name);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "camera.h"
+#include "exact_results.h"
 #include "pixel_rays.h"
 #include "scene.h"
 
@@ -27,15 +27,17 @@ using fogrender::Scene;
 using fogrender::Sphere;
 using fogrender::Vec3;
 
-bool sameBits(Vec3 a, Vec3 b) {
-  return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+using ::sameResult;
+
+bool sameResult(Vec3 actual, Vec3 expected) {
+  return sameResult(actual.x, expected.x) && sameResult(actual.y, expected.y) &&
+         sameResult(actual.z, expected.z);
 }
 
 bool sameHits(const std::optional<Hit> &a, const std::optional<Hit> &b) {
   if (a.has_value() != b.has_value()) return false;
-  return !a || (std::memcmp(&a->distance, &b->distance, sizeof(double)) == 0 &&
-                sameBits(a->point, b->point) && sameBits(a->normal, b->normal) &&
-                sameBits(a->albedo, b->albedo));
+  return !a || (sameResult(a->distance, b->distance) && sameResult(a->point, b->point) &&
+                sameResult(a->normal, b->normal) && sameResult(a->albedo, b->albedo));
 }
 
 // The plain ray caster: every test worked out in full for every ray, the
@@ -135,8 +137,8 @@ TEST(RayCasterTest, PixelRaysAreTheCameraRaysToTheBit) {
       for (int32_t column = 0; column < c.width; ++column) {
         const Ray plain = camera.rayThrough(column, row);
         const Ray fast = rays.through(column, row);
-        ASSERT_TRUE(sameBits(plain.origin, fast.origin) &&
-                    sameBits(plain.direction, fast.direction))
+        ASSERT_TRUE(sameResult(fast.origin, plain.origin) &&
+                    sameResult(fast.direction, plain.direction))
             << c.width << "x" << c.height << " pixel " << column << "," << row;
       }
   }

@@ -1,13 +1,20 @@
 // The module's entry points: the shading frame of dlmTextureProcedure (u,v
 // or transformed point, time, shading), the release of the caches by
-// dlmTextureCleanup, initialize and the capability bits.
+// dlmTextureCleanup, the one NaN it hands back, initialize and the capability
+// bits.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
 
 #include "cad_texture_fixture.h"
 #include "fog_shading.h"
 #include "sample_instance.h"
+#include "simd_levels.h"
 
 namespace {
 
@@ -109,6 +116,45 @@ TEST_F(EntryPointsTest, CleanupDropsEveryInstanceAndTheFallbackAndShadingGoesOn)
   EXPECT_EQ(before, (Record{255.0f, 229.5f, 204.0f, 0.0f}));
   EXPECT_EQ(after, (Record{127.5f, 114.75f, 102.0f, 127.5f}));
   EXPECT_EQ(instances().size(), 1u);
+}
+
+// However the arithmetic comes to a NaN (a NaN parameter of any sign and
+// payload, infinity minus infinity, a NaN point), the host gets the one quiet
+// NaN in that component, at every instruction-set level.
+TEST_F(EntryPointsTest, ANaNReachesTheHostAsTheOneQuietNaN) {
+  const float nanPoint = std::bit_cast<float>(uint32_t{0xFFA12345});
+  struct Case {
+    const char *text;
+    float u;
+    std::array<bool, 4> nan; // red, green, blue, transparency
+  };
+  const Case cases[] = {
+      {"fog_primary_color -nan(0x123) 0.5 nan(0x4567)", 0.25f, {true, false, true, false}},
+      {"fog_minimum_density inf\nfog_maximum_density inf", 0.25f, {true, true, true, true}},
+      {"fog_maximum_density -nan(0x77)", 0.25f, {true, true, true, true}},
+      {"", nanPoint, {true, true, true, true}},
+  };
+  const uint32_t quietNaN = std::bit_cast<uint32_t>(std::numeric_limits<float>::quiet_NaN());
+  const SimdLevel saved = simdLevelActive();
+  for (SimdLevel level : kSimdLevels) {
+    if (!simdLevelSelect(level)) continue;
+    int32_t id = 20;
+    for (const Case &c : cases) {
+      addMaterial(id, "NaN " + std::to_string(id), c.text, 0);
+      TextureSample sample = viewSample(id++, 0, 1.0f, 2.0f, 3.0f);
+      sample.u = c.u;
+      sample.v = 0.5f;
+      const Record got = shade(sample);
+      for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(std::string(simdLevelName(level)) + ", \"" + c.text + "\", component " +
+                     std::to_string(i));
+        EXPECT_EQ(std::isnan(got[i]), c.nan[i]);
+        if (c.nan[i]) EXPECT_EQ(std::bit_cast<uint32_t>(got[i]), quietNaN);
+      }
+    }
+    dlmTextureCleanup(0);
+  }
+  simdLevelSelect(saved);
 }
 
 TEST_F(EntryPointsTest, InitializeRecordsTheHandleAndTheSetUpSetsTheCapabilityBits) {

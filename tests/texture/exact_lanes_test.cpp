@@ -1,6 +1,6 @@
 // The module's fast noise, fractal sums, shading and batches give the plain
-// reference's bits at every instruction-set level, the cache's start-up
-// entry included.
+// reference's results (exact_results.h) at every instruction-set level, the
+// cache's start-up entry included.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "exact_results.h"
 #include "fog_params_compare.h"
 #include "fog_shading.h"
 #include "noise3.h"
@@ -145,9 +146,12 @@ class Draw {
   std::mt19937_64 rng_;
 };
 
-template <typename T>
-bool sameBits(const T &a, const T &b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
+using ::sameResult;
+
+bool sameResult(const TextureColor &actual, const TextureColor &expected) {
+  return sameResult(actual.red, expected.red) && sameResult(actual.green, expected.green) &&
+         sameResult(actual.blue, expected.blue) &&
+         sameResult(actual.transparency, expected.transparency);
 }
 
 std::string describe(const float p[3]) {
@@ -179,7 +183,7 @@ TEST_P(ExactLanes, Element0MatchesTheRecursiveEvaluation) {
   int mismatches = 0;
   for (int i = 0; i < total && mismatches < 10; ++i) {
     const double expected = reference.refill(all[i])[0];
-    if (!sameBits(values[i], expected)) {
+    if (!sameResult(values[i], expected)) {
       ++mismatches;
       ADD_FAILURE() << "at " << describe(all[i]) << ": " << values[i] << " instead of " << expected;
     }
@@ -202,7 +206,7 @@ TEST_P(ExactLanes, OctavesMatchTheDoubledPoints) {
     noise3Element0Lanes(points, listed, count);
     noise3OctavesElement0(point, made, count);
     for (int octave = 0; octave < count; ++octave)
-      ASSERT_TRUE(sameBits(made[octave], listed[octave]))
+      ASSERT_TRUE(sameResult(made[octave], listed[octave]))
           << "octave " << octave << " of " << count << " at " << describe(point) << ": "
           << made[octave] << " instead of " << listed[octave];
     ASSERT_EQ(made[count], 42.0) << "wrote past " << count << " values";
@@ -222,7 +226,7 @@ TEST_P(ExactLanes, SumsShadingAndEvaluationMatchTheReference) {
         const double level = draw.levelOfDetail();
         const double fast = fractalSum(point, level);
         const double plain = fractalSum(reference, point, level);
-        if (!sameBits(fast, plain)) {
+        if (!sameResult(fast, plain)) {
           ++mismatches;
           ADD_FAILURE() << "fractal sum at " << describe(point) << " level " << level << ": "
                         << fast << " instead of " << plain;
@@ -232,7 +236,7 @@ TEST_P(ExactLanes, SumsShadingAndEvaluationMatchTheReference) {
       case 1: {
         const NoiseResult fast = noise3Evaluate(point);
         const NoiseResult plain = reference.evaluate(point);
-        if (!sameBits(fast, plain)) {
+        if (!sameResult(fast, plain)) {
           ++mismatches;
           ADD_FAILURE() << "noise at " << describe(point);
         }
@@ -246,7 +250,7 @@ TEST_P(ExactLanes, SumsShadingAndEvaluationMatchTheReference) {
         TextureColor plain;
         shadeFogPoint(fast, fastBlock, point, time);
         shadeFogPointReference(plain, plainBlock, point, time, reference);
-        if (!sameBits(fast, plain) || !fogParamsDifference(fastBlock, plainBlock).empty()) {
+        if (!sameResult(fast, plain) || !fogParamsDifference(fastBlock, plainBlock).empty()) {
           ++mismatches;
           ADD_FAILURE() << "shading at " << describe(point) << " time " << time << ": (" << fast.red
                         << ", " << fast.green << ", " << fast.blue << ", " << fast.transparency
@@ -287,7 +291,7 @@ TEST_P(ExactLanes, BatchesMatchPointsShadedOneByOne) {
       FogTextureParams block = jobs[j].params;
       TextureColor plain;
       shadeFogPointReference(plain, block, jobs[j].point, jobs[j].time, reference);
-      if (!sameBits(fast[j], plain)) {
+      if (!sameResult(fast[j], plain)) {
         ++mismatches;
         ADD_FAILURE() << "batch " << batch << " job " << j << " of " << count << " at "
                       << describe(jobs[j].point);
@@ -301,8 +305,8 @@ TEST_P(ExactLanes, BatchesMatchPointsShadedOneByOne) {
 // answers equal those of a fresh reference lattice.
 bool startUpSumAtTheInitialPoint() {
   Noise3Lattice reference;
-  return sameBits(fractalSum(kInitialPoint, 2.5), fractalSum(reference, kInitialPoint, 2.5)) &&
-         sameBits(noise3Evaluate(kInitialPoint), reference.evaluate(kInitialPoint));
+  return sameResult(fractalSum(kInitialPoint, 2.5), fractalSum(reference, kInitialPoint, 2.5)) &&
+         sameResult(noise3Evaluate(kInitialPoint), reference.evaluate(kInitialPoint));
 }
 
 bool startUpShadingAtTheInitialPoint() {
@@ -313,7 +317,7 @@ bool startUpShadingAtTheInitialPoint() {
   TextureColor plain;
   shadeFogPoint(fast, fastBlock, kInitialPoint, 0.0);
   shadeFogPointReference(plain, plainBlock, kInitialPoint, 0.0, reference);
-  return sameBits(fast, plain) && fractalSum(reference, kInitialPoint, 1.0) != 0.0;
+  return sameResult(fast, plain) && fractalSum(reference, kInitialPoint, 1.0) != 0.0;
 }
 
 // Jobs that evaluate nothing, then the initial point, then others.
@@ -334,7 +338,7 @@ bool startUpBatch(bool nothingFirst) {
     FogTextureParams block = jobs[j].params;
     TextureColor plain;
     shadeFogPointReference(plain, block, jobs[j].point, 0.0, reference);
-    if (!sameBits(fast[nothingFirst ? j : j - 1], plain)) return false;
+    if (!sameResult(fast[nothingFirst ? j : j - 1], plain)) return false;
   }
   return true;
 }

@@ -63,7 +63,8 @@ TEST_F(ExceptionFirewallTest, ASampleWhoseViewSetUpThrowsIsClearAndTheNextIsShad
 
   SpotFunction &screenRect = cadhost::spotTable()[SPOT_SCREEN_RECT];
   const SpotFunction hostOwn = screenRect;
-  screenRect = [] { outOfMemory(); };
+  screenRect = reinterpret_cast<SpotFunction>(
+      +[](int32_t *, int32_t *, int32_t *, int32_t *) { outOfMemory(); });
   TextureColor color{1.0f, 2.0f, 3.0f, 4.0f};
   EXPECT_EQ(dlmTextureProcedure(&color, &sample), &color);
   screenRect = hostOwn;

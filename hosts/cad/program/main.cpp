@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "editor_commands.h"
 #include "interrupt.h"
 #include "program_folder.h"
 #include "worker_processes.h"
@@ -246,6 +247,19 @@ int run(int argc, char **argv) {
                              "Animated WebP of all frames, each shown for --step seconds, "
                              "looping (default: animation.webp in --out)");
 
+  SwatchOptions swatch;
+  CLI::App *swatchCommand = app.add_subcommand(
+      "swatch", "Render the material editor's sample object (a sphere on the ground) to PNG");
+  swatchCommand
+      ->add_option("-m,--material", swatch.materialFile,
+                   "Parameter-text file of the fog material (default: the module's defaults)")
+      ->check(CLI::ExistingFile);
+  swatchCommand->add_option("-o,--output", swatch.output,
+                            "PNG file (default: swatch.png in --out)");
+  swatchCommand->add_option("--time", swatch.time, "Animation clock in seconds")
+      ->check(kFinite)
+      ->capture_default_str();
+
   app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
@@ -278,6 +292,7 @@ int run(int argc, char **argv) {
   if (*previewCommand) return runPreview(*module, global, preview);
   if (*sceneCommand) return runScene(*module, global, scene.options);
   if (*animateCommand) return runAnimate(*module, global, animate);
+  if (*swatchCommand) return runSwatch(*module, global, swatch);
   return runDemo(*module, global);
 }
 

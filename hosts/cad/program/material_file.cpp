@@ -235,8 +235,8 @@ bool parseMaterialText(std::string_view text, const std::string &fileName,
   return true;
 }
 
-bool readMaterialFile(const std::string &path, std::vector<std::string> &members,
-                      MaterialFileError &error) {
+bool readMaterialFileText(const std::string &path, std::string &text, MaterialFileError &error) {
+  text.clear();
   const auto failed = [&](const std::string &why) {
     error = MaterialFileError{path, 0, why};
     return false;
@@ -255,7 +255,6 @@ bool readMaterialFile(const std::string &path, std::vector<std::string> &members
   } else if (static_cast<size_t>(status.st_size) > kMaxMaterialFileBytes) {
     why = "is larger than " + std::to_string(kMaxMaterialFileBytes) + " bytes";
   }
-  std::string text;
   char buffer[65536];
   while (why.empty()) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -269,8 +268,18 @@ bool readMaterialFile(const std::string &path, std::vector<std::string> &members
     }
   }
   ::close(fd);
-  if (!why.empty()) return failed(why);
-  return parseMaterialText(text, path, members, error);
+  if (!why.empty()) {
+    text.clear();
+    return failed(why);
+  }
+  return true;
+}
+
+bool readMaterialFile(const std::string &path, std::vector<std::string> &members,
+                      MaterialFileError &error) {
+  std::string text;
+  members.clear();
+  return readMaterialFileText(path, text, error) && parseMaterialText(text, path, members, error);
 }
 
 } // namespace fogrender

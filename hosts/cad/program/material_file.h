@@ -51,6 +51,11 @@ struct MaterialFileError {
 bool parseMaterialText(std::string_view text, const std::string &fileName,
                        std::vector<std::string> &members, MaterialFileError &error);
 
+// The whole text of the material file at `path`, unchecked; false, with
+// `error` (no line), when it is not a regular file of at most
+// kMaxMaterialFileBytes or cannot be read.
+bool readMaterialFileText(const std::string &path, std::string &text, MaterialFileError &error);
+
 // Reads and checks the file at `path`.
 bool readMaterialFile(const std::string &path, std::vector<std::string> &members,
                       MaterialFileError &error);

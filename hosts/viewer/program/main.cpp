@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command_script.h"
+#include "dem_grid.h"
 #include "demo_session.h"
 #include "interrupt.h"
 #include "layer_plugin.h"
@@ -23,6 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kExitUsage = 2;
+// The terrain's mesh lives in memory several times over while it is drawn
+// (samples, vertices, colours, triangles): about 100 bytes a vertex.
+constexpr int64_t kMostTerrainVertices = 50'000'000;
 
 struct Options {
   std::vector<std::string> scripts;
@@ -32,6 +36,7 @@ struct Options {
   bool yes = false;
   bool no = false;
   bool printDemo = false;
+  int64_t terrainVertices = fogdem::kDefaultMaxVertices;
 };
 
 struct LoadedScript {
@@ -135,6 +140,7 @@ int run(const Options &options) {
     std::fprintf(stderr, "fogviewer: the viewer could not make its scene\n");
     return 1;
   }
+  session.setMaxTerrainVertices(options.terrainVertices);
   bool ran = true;
   for (const LoadedScript &script : scripts) {
     ran = session.run(script.name, script.commands);
@@ -173,6 +179,11 @@ int main(int argc, char **argv) try {
                                   "Answer yes to every question (such as saving a changed layer)");
   app.add_flag("--no", options.no, "Answer no to every question")->excludes(yes);
   app.add_flag("--print-demo", options.printDemo, "Print the built-in demo session and exit");
+  app.add_option("--terrain-vertices", options.terrainVertices,
+                 "The most vertices of the terrain's mesh: a larger elevation model is read "
+                 "at a lower resolution, a larger height map drawn thinned out")
+      ->check(CLI::Range(fogdem::kLeastMaxVertices, kMostTerrainVertices))
+      ->capture_default_str();
   app.set_version_flag("--version", "fogviewer " FOG_VERSION);
   app.footer(std::string("Questions are asked on the terminal when neither --yes nor --no is "
                          "given and standard input is one; otherwise they are answered no.\n\n") +

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "viewer_control.h"
@@ -19,8 +20,6 @@ namespace fogviewer {
 namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
-// More samples than this per side are thinned out for drawing.
-constexpr int32_t kMaxDrawnCells = 256;
 constexpr int kSkyBands = 48;
 
 using Colour = std::array<double, 3>;
@@ -107,7 +106,8 @@ void drawSky(const View &view) {
 
 void setCamera(const Terrain &terrain, const View &view, const Offset &offset) {
   const double diagonal = std::hypot(terrain.xSize, terrain.ySize, terrain.upper - terrain.lower);
-  const double toMiddle = std::hypot(view.x - terrain.xSize / 2, view.y - terrain.ySize / 2,
+  const double toMiddle = std::hypot(view.x - (terrain.west + terrain.xSize / 2),
+                                     view.y - (terrain.south + terrain.ySize / 2),
                                      view.z - (terrain.lower + terrain.upper) / 2);
   const double nearPlane = std::max(diagonal / 5000.0, 1e-3);
   const double farPlane = 2.0 * (toMiddle + diagonal) + nearPlane;
@@ -122,9 +122,21 @@ void setCamera(const Terrain &terrain, const View &view, const Offset &offset) {
   gluLookAt(ex, ey, ez, ex + d.x, ey + d.y, ez + d.z, 0.0, 0.0, 1.0);
 }
 
-// The drawn grid: every `step`-th sample, always including the last.
-std::vector<int32_t> drawnSamples(int32_t count) {
-  const int32_t step = std::max<int32_t>(1, (count - 1 + kMaxDrawnCells - 1) / kMaxDrawnCells);
+// Every how many samples the grid is drawn so that it keeps to the vertex
+// limit (1: every sample).
+int32_t drawnStep(const Terrain &terrain, int64_t maxVertices) {
+  const auto drawn = [](int32_t count, int32_t step) -> int64_t {
+    return (count - 2) / step + 2;
+  };
+  auto step = static_cast<int32_t>(std::max(
+      1.0, std::floor(std::sqrt(static_cast<double>(terrain.columns) * terrain.rows /
+                                static_cast<double>(maxVertices)))));
+  while (drawn(terrain.columns, step) * drawn(terrain.rows, step) > maxVertices) ++step;
+  return step;
+}
+
+// The drawn samples of a side: every `step`-th, always including the last.
+std::vector<int32_t> drawnSamples(int32_t count, int32_t step) {
   std::vector<int32_t> samples;
   for (int32_t i = 0; i < count - 1; i += step) samples.push_back(i);
   samples.push_back(count - 1);
@@ -145,13 +157,18 @@ struct Mesh {
   void quad(GLuint a, GLuint b, GLuint c, GLuint d) {
     indices.insert(indices.end(), {a, b, c, a, c, d});
   }
+  // The triangle, unless one of its corners is not drawn.
+  void triangleOver(const std::vector<bool> &drawn, GLuint a, GLuint b, GLuint c) {
+    if (drawn[a] && drawn[b] && drawn[c]) indices.insert(indices.end(), {a, b, c});
+  }
 };
 
 // The ground surface, lit, and four sides down to a base below the lowest
 // ground, so the terrain reads as a block from outside.
-Mesh terrainMesh(const Terrain &terrain, const Offset &offset) {
-  const std::vector<int32_t> columns = drawnSamples(terrain.columns);
-  const std::vector<int32_t> rows = drawnSamples(terrain.rows);
+Mesh terrainMesh(const Terrain &terrain, const Offset &offset, int64_t maxVertices) {
+  const int32_t step = drawnStep(terrain, maxVertices);
+  const std::vector<int32_t> columns = drawnSamples(terrain.columns, step);
+  const std::vector<int32_t> rows = drawnSamples(terrain.rows, step);
   const double range = terrain.upper - terrain.lower;
   const double base =
       terrain.lower - std::max(0.06 * range, 0.01 * std::max(terrain.xSize, terrain.ySize));
@@ -161,14 +178,32 @@ Mesh terrainMesh(const Terrain &terrain, const Offset &offset) {
   Mesh mesh;
   const std::size_t nc = columns.size();
   const std::size_t nr = rows.size();
+  // A hole's neighbour is left out of a slope (the sample itself stands in
+  // for it), so no-data never tilts the light of the ground beside it.
+  const auto neighbour = [&](int32_t column, int32_t row, int32_t c, int32_t r) {
+    const bool inside = c >= 0 && c < terrain.columns && r >= 0 && r < terrain.rows;
+    return inside && !terrain.hole(c, r) ? std::pair{c, r} : std::pair{column, row};
+  };
+  std::vector<bool> drawn;
+  drawn.reserve(columns.size() * rows.size());
   for (int32_t row : rows) {
     for (int32_t column : columns) {
-      const int32_t w = std::max(column - 1, 0), e = std::min(column + 1, terrain.columns - 1);
-      const int32_t n = std::max(row - 1, 0), s = std::min(row + 1, terrain.rows - 1);
+      drawn.push_back(!terrain.hole(column, row));
+      if (!drawn.back()) {
+        // Never part of a triangle; added only to keep the grid's numbering.
+        mesh.add(offset.dx, offset.dy, offset.dz, kEarth);
+        continue;
+      }
+      const auto [w, rowW] = neighbour(column, row, column - 1, row);
+      const auto [e, rowE] = neighbour(column, row, column + 1, row);
+      const auto [columnN, n] = neighbour(column, row, column, row - 1);
+      const auto [columnS, s] = neighbour(column, row, column, row + 1);
       // Rows run southward, so north minus south is the rise along +y.
-      const double slopeX = (terrain.height(e, row) - terrain.height(w, row)) / ((e - w) * cellX);
+      const double slopeX =
+          e == w ? 0.0 : (terrain.height(e, rowE) - terrain.height(w, rowW)) / ((e - w) * cellX);
       const double slopeY =
-          (terrain.height(column, n) - terrain.height(column, s)) / ((s - n) * cellY);
+          s == n ? 0.0
+                 : (terrain.height(columnN, n) - terrain.height(columnS, s)) / ((s - n) * cellY);
       const double z = terrain.height(column, row);
       const double t = range > 0.0 ? (z - terrain.lower) / range : 0.0;
       const Colour ground = groundColour(t);
@@ -182,7 +217,8 @@ Mesh terrainMesh(const Terrain &terrain, const Offset &offset) {
       const auto at = [&](std::size_t rr, std::size_t cc) {
         return static_cast<GLuint>(rr * nc + cc);
       };
-      mesh.quad(at(r, c), at(r + 1, c), at(r + 1, c + 1), at(r, c + 1));
+      mesh.triangleOver(drawn, at(r, c), at(r + 1, c), at(r + 1, c + 1));
+      mesh.triangleOver(drawn, at(r, c), at(r + 1, c + 1), at(r, c + 1));
     }
   }
 
@@ -200,16 +236,23 @@ Mesh terrainMesh(const Terrain &terrain, const Offset &offset) {
     const std::vector<int32_t> &along = side.alongRow ? columns : rows;
     const Colour c = {kEarth[0] * side.shade, kEarth[1] * side.shade, kEarth[2] * side.shade};
     GLuint previousTop = 0, previousBottom = 0;
+    bool previousDrawn = false;
     for (std::size_t i = 0; i < along.size(); ++i) {
       const int32_t column = side.alongRow ? along[i] : side.fixed;
       const int32_t row = side.alongRow ? side.fixed : along[i];
+      // The side has a gap wherever the edge has a hole.
+      if (terrain.hole(column, row)) {
+        previousDrawn = false;
+        continue;
+      }
       const double x = terrain.xOf(column) + offset.dx;
       const double y = terrain.yOf(row) + offset.dy;
       const GLuint top = mesh.add(x, y, terrain.height(column, row) + offset.dz, c);
       const GLuint bottom = mesh.add(x, y, base + offset.dz, c);
-      if (i > 0) mesh.quad(previousTop, previousBottom, bottom, top);
+      if (previousDrawn) mesh.quad(previousTop, previousBottom, bottom, top);
       previousTop = top;
       previousBottom = bottom;
+      previousDrawn = true;
     }
   }
   return mesh;
@@ -281,7 +324,7 @@ bool SceneRenderer::render(const Terrain &terrain, const View &view, Scene *scen
 
   drawSky(view);
   setCamera(terrain, view, offset);
-  drawMesh(terrainMesh(terrain, offset));
+  drawMesh(terrainMesh(terrain, offset, maxVertices_));
   drawLayers(scene, view);
 
   const GLenum glError = glGetError();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "dem_grid.h"
 #include "offscreen_context.h"
 #include "terrain.h"
 #include "view.h"
@@ -33,8 +34,13 @@ class SceneRenderer {
   bool render(const Terrain &terrain, const View &view, Scene *scene, viewergl::RgbImage &image,
               std::string &error);
 
+  // The most vertices the terrain's surface is drawn with; a terrain with
+  // more samples is drawn from every second (third, ...) one.
+  void setMaxVertices(int64_t maxVertices) { maxVertices_ = maxVertices; }
+
  private:
   std::unique_ptr<viewergl::OffscreenContext> context_;
+  int64_t maxVertices_ = fogdem::kDefaultMaxVertices;
 };
 
 } // namespace fogviewer

@@ -11,6 +11,10 @@ namespace fogviewer {
 
 std::string terrainCommand(const Terrain &terrain) {
   std::string line = "TERRAIN ";
+  if (terrain.source == Terrain::Source::Dem) {
+    return line + "DEM \"" + terrain.heightMapPath + "\" " + std::to_string(terrain.band) + " " +
+           numberText(terrain.exaggeration) + " ;";
+  }
   if (terrain.source == Terrain::Source::HeightMap) {
     line += "HEIGHTMAP \"" + terrain.heightMapPath + "\" ";
   } else {

@@ -60,11 +60,15 @@ std::optional<std::string> checkTerrainSize(const TerrainSize &size) {
 }
 
 Terrain proceduralTerrain(const TerrainSize &size) {
+  return proceduralTerrain(size, kProceduralSamples);
+}
+
+Terrain proceduralTerrain(const TerrainSize &size, int32_t samples) {
   Terrain terrain = withSize(size);
   terrain.source = Terrain::Source::Procedural;
-  terrain.columns = kProceduralSamples;
-  terrain.rows = kProceduralSamples;
-  terrain.heights.resize(static_cast<std::size_t>(kProceduralSamples) * kProceduralSamples);
+  terrain.columns = samples;
+  terrain.rows = samples;
+  terrain.heights.resize(static_cast<std::size_t>(samples) * samples);
   for (int32_t row = 0; row < terrain.rows; ++row) {
     const double v = 1.0 - static_cast<double>(row) / (terrain.rows - 1);
     for (int32_t column = 0; column < terrain.columns; ++column) {

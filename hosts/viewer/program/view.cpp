@@ -30,11 +30,11 @@ std::optional<std::string> checkView(const View &view) {
 View defaultView(const Terrain &terrain) {
   View view;
   const double span = std::max(terrain.xSize, terrain.ySize);
-  view.x = roundTo(-0.3 * terrain.xSize, 1.0);
-  view.y = roundTo(-0.3 * terrain.ySize, 1.0);
+  view.x = roundTo(terrain.west - 0.3 * terrain.xSize, 1.0);
+  view.y = roundTo(terrain.south - 0.3 * terrain.ySize, 1.0);
   view.z = roundTo(terrain.upper + 0.45 * span, 1.0);
-  const double toX = terrain.xSize / 2 - view.x;
-  const double toY = terrain.ySize / 2 - view.y;
+  const double toX = terrain.west + terrain.xSize / 2 - view.x;
+  const double toY = terrain.south + terrain.ySize / 2 - view.y;
   const double toZ = (terrain.lower + terrain.upper) / 2 - view.z;
   view.heading = roundTo(std::atan2(toX, toY) / kDegree, 0.1);
   view.pitch = roundTo(std::atan2(toZ, std::hypot(toX, toY)) / kDegree, 0.1);

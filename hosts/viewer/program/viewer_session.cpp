@@ -33,6 +33,9 @@ double quotes. Relative file names are taken in the --out folder.
   TERRAIN PROCEDURAL [<x size> <y size> <lower> <upper>] ;   built-in valley
   TERRAIN HEIGHTMAP "<png>" <x size> <y size> <lower> <upper> ;  grey PNG,
       black = lower, white = upper elevation (before the first layer only)
+  TERRAIN DEM "<raster>" [<band> [<vertical exaggeration>]] ;  an elevation
+      model GDAL reads (GeoTIFF, SRTM, ASCII grid, VRT, ...), placed in metres,
+      x east and y north; no-data cells are holes (band 1, exaggeration 1)
   VIEW <x> <y> <z> <heading> <pitch> <width> <height> ;  eye, compass heading
       and pitch in degrees, window size in pixels
   ADDFEATURELAYER "Mist" "<fog file>" ;   opens a fog file as a new layer
@@ -176,7 +179,8 @@ struct ViewerSession::Spec {
 const ViewerSession::Spec ViewerSession::kSpecs[] = {
     {"TERRAIN", 1, 6, "",
      "TERRAIN PROCEDURAL [<x size> <y size> <lower> <upper>] ; or TERRAIN HEIGHTMAP \"<png>\" <x "
-     "size> <y size> <lower> <upper> ;",
+     "size> <y size> <lower> <upper> ; or TERRAIN DEM \"<raster>\" [<band> [<vertical "
+     "exaggeration>]] ;",
      &ViewerSession::terrainCommand},
     {"VIEW", 7, 7, "n", "VIEW <x> <y> <z> <heading> <pitch> <width> <height> ;",
      &ViewerSession::viewCommand},
@@ -217,16 +221,21 @@ const ViewerSession::Spec *ViewerSession::check(const Command &command, std::str
     // TERRAIN: its first word says which arguments follow.
     const std::string kind = a[0].quoted ? "" : a[0].text;
     const bool heightMap = equalsIgnoringCase(kind, "HEIGHTMAP");
-    if (!heightMap && !equalsIgnoringCase(kind, "PROCEDURAL")) {
-      error = "expected PROCEDURAL or HEIGHTMAP, got " + a[0].text;
+    const bool dem = equalsIgnoringCase(kind, "DEM");
+    if (!heightMap && !dem && !equalsIgnoringCase(kind, "PROCEDURAL")) {
+      error = "expected PROCEDURAL, HEIGHTMAP or DEM, got " + a[0].text;
       return nullptr;
     }
-    if (heightMap ? a.size() != 6 : (a.size() != 1 && a.size() != 5)) {
+    if (dem && (a.size() < 2 || a.size() > 4)) {
+      error = "DEM takes a raster file, then optionally the band and the vertical exaggeration";
+      return nullptr;
+    }
+    if (!dem && (heightMap ? a.size() != 6 : (a.size() != 1 && a.size() != 5))) {
       error = heightMap ? "HEIGHTMAP takes a PNG file, the ground size and the elevation range"
                         : "PROCEDURAL takes nothing or the ground size and the elevation range";
       return nullptr;
     }
-    kinds = heightMap ? "ttn" : "tn";
+    kinds = heightMap || dem ? "ttn" : "tn";
   }
   for (std::size_t i = 0; i < a.size(); ++i) {
     const char kind = kinds[std::min(i, kinds.size() - 1)];
@@ -292,10 +301,26 @@ bool ViewerSession::closeLayers() {
 void ViewerSession::setTerrain(Terrain terrain) {
   terrain_ = std::move(terrain);
   viewerhost::setElevationRange(scene_, terrain_.lower, terrain_.upper);
-  viewerhost::setGroundExtents(scene_, 0.0, terrain_.xSize, 0.0, terrain_.ySize);
+  viewerhost::setGroundExtents(scene_, terrain_.west, terrain_.west + terrain_.xSize,
+                               terrain_.south, terrain_.south + terrain_.ySize);
   // Drawing happens around the middle of the ground at the lowest
   // elevation, which keeps GL's coordinates small whatever the map's.
-  viewerhost::setOriginOffset(scene_, -terrain_.xSize / 2, -terrain_.ySize / 2, -terrain_.lower);
+  viewerhost::setOriginOffset(scene_, -(terrain_.west + terrain_.xSize / 2),
+                              -(terrain_.south + terrain_.ySize / 2), -terrain_.lower);
+  // Until a script places the eye, it looks at whatever ground there is.
+  if (!viewGiven_) {
+    const View view = defaultView(terrain_);
+    view_.x = view.x;
+    view_.y = view.y;
+    view_.z = view.z;
+    view_.heading = view.heading;
+    view_.pitch = view.pitch;
+  }
+}
+
+void ViewerSession::setMaxTerrainVertices(int64_t maxVertices) {
+  maxTerrainVertices_ = maxVertices;
+  renderer_.setMaxVertices(maxVertices);
 }
 
 bool ViewerSession::run(const std::string &scriptName, const std::vector<Command> &commands) {
@@ -381,9 +406,10 @@ bool ViewerSession::terrainCommand(const Command &command, std::string &error) {
     return false;
   }
   const std::string kind = a[0].quoted ? "" : a[0].text;
+  if (equalsIgnoringCase(kind, "DEM")) return demCommand(command, error);
   const bool heightMap = equalsIgnoringCase(kind, "HEIGHTMAP");
   if (!heightMap && !equalsIgnoringCase(kind, "PROCEDURAL")) {
-    error = "expected PROCEDURAL or HEIGHTMAP, got " + a[0].text;
+    error = "expected PROCEDURAL, HEIGHTMAP or DEM, got " + a[0].text;
     return false;
   }
   const std::size_t first = heightMap ? 2 : 1;
@@ -418,6 +444,39 @@ bool ViewerSession::terrainCommand(const Command &command, std::string &error) {
   return true;
 }
 
+bool ViewerSession::demCommand(const Command &command, std::string &error) {
+  const std::vector<Token> &a = command.arguments;
+  const std::optional<std::string> path = fileArgument(a[1], error);
+  if (!path) return false;
+  int32_t band = 1;
+  if (a.size() > 2) {
+    const std::optional<double> value = numberArgument(a[2], "the band", error);
+    if (!value) return false;
+    if (*value != std::floor(*value)) {
+      error = "expected a whole number for the band, got " + a[2].text;
+      return false;
+    }
+    // The reader says which bands the file has.
+    band = static_cast<int32_t>(std::clamp(*value, -1.0, 1e6));
+  }
+  double exaggeration = 1.0;
+  if (a.size() > 3) {
+    const std::optional<double> value = numberArgument(a[3], "the vertical exaggeration", error);
+    if (!value) return false;
+    if (!(*value > 0.0 && *value <= kMaxExaggeration)) {
+      error = "the vertical exaggeration must be above 0 and at most " +
+              numberText(kMaxExaggeration) + ", got " + a[3].text;
+      return false;
+    }
+    exaggeration = *value;
+  }
+  std::optional<Terrain> terrain =
+      demTerrain(*path, band, exaggeration, maxTerrainVertices_, error);
+  if (!terrain) return false;
+  setTerrain(std::move(*terrain));
+  return true;
+}
+
 bool ViewerSession::viewCommand(const Command &command, std::string &error) {
   const std::vector<Token> &a = command.arguments;
   View view;
@@ -439,6 +498,7 @@ bool ViewerSession::viewCommand(const Command &command, std::string &error) {
     return false;
   }
   view_ = view;
+  viewGiven_ = true;
   viewerhost::setWindowSize(scene_, view_.width, view_.height);
   return true;
 }

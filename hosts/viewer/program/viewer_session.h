@@ -6,6 +6,7 @@
 // layer's label in double quotes):
 //   TERRAIN PROCEDURAL [<x size> <y size> <lower> <upper>] ;
 //   TERRAIN HEIGHTMAP "<png>" <x size> <y size> <lower> <upper> ;
+//   TERRAIN DEM "<raster>" [<band> [<vertical exaggeration>]] ;
 //   VIEW <x> <y> <z> <heading> <pitch> <width> <height> ;
 //   ADDFEATURELAYER "<type>" "<file>" ["<argument>" ...] ;
 //   MENU "<item>" ["<answer>" ...] ;
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "command_script.h"
+#include "dem_grid.h"
 #include "layer_plugin.h"
 #include "scene_renderer.h"
 #include "terrain.h"
@@ -66,6 +68,10 @@ class ViewerSession {
     return check(command, error) != nullptr;
   }
 
+  // The most vertices a terrain read from an elevation model has, and the
+  // most any terrain is drawn with (a larger height map is thinned out).
+  void setMaxTerrainVertices(int64_t maxVertices);
+
   // Whether the session could be set up (a scene and a stack window).
   bool ready() const { return scene_ != nullptr && stackWindow_ != nullptr; }
 
@@ -77,6 +83,7 @@ class ViewerSession {
   bool execute(const Command &command, std::string &error);
 
   bool terrainCommand(const Command &command, std::string &error);
+  bool demCommand(const Command &command, std::string &error);
   bool viewCommand(const Command &command, std::string &error);
   bool addLayerCommand(const Command &command, std::string &error);
   bool menuCommand(const Command &command, std::string &error);
@@ -101,6 +108,8 @@ class ViewerSession {
   UikCanvas *stackWindow_ = nullptr;
   Terrain terrain_;
   View view_;
+  bool viewGiven_ = false; // a VIEW command placed the eye
+  int64_t maxTerrainVertices_ = fogdem::kDefaultMaxVertices;
   SceneRenderer renderer_;
 };
 

@@ -60,13 +60,33 @@ TEST_F(DemReader, PlanarRastersArePlacedInMetresNorthUp) {
   };
   const Case cases[] = {
       {"utm metres", "EPSG:32616", {500000, 30, 0, 4000000, 0, -30}, "", 1.0, 1.0, false},
-      {"state plane US feet", "EPSG:2274", {1000000, 100, 0, 500000, 0, -100}, "", kUsFoot,
-       kUsFoot, false},
-      {"feet with elevations in metres", "EPSG:2274", {1000000, 100, 0, 500000, 0, -100}, "m",
-       kUsFoot, 1.0, false},
-      {"metres with elevations in feet", "EPSG:32616", {500000, 30, 0, 4000000, 0, -30}, "ft",
-       1.0, 0.3048, false},
-      {"rows stored from the south", "EPSG:32616", {500000, 30, 0, 3999910, 0, 30}, "", 1.0, 1.0,
+      {"state plane US feet",
+       "EPSG:2274",
+       {1000000, 100, 0, 500000, 0, -100},
+       "",
+       kUsFoot,
+       kUsFoot,
+       false},
+      {"feet with elevations in metres",
+       "EPSG:2274",
+       {1000000, 100, 0, 500000, 0, -100},
+       "m",
+       kUsFoot,
+       1.0,
+       false},
+      {"metres with elevations in feet",
+       "EPSG:32616",
+       {500000, 30, 0, 4000000, 0, -30},
+       "ft",
+       1.0,
+       0.3048,
+       false},
+      {"rows stored from the south",
+       "EPSG:32616",
+       {500000, 30, 0, 3999910, 0, 30},
+       "",
+       1.0,
+       1.0,
        true},
       {"no coordinate system", "", {200, 5, 0, 300, 0, -5}, "", 1.0, 1.0, false},
   };
@@ -178,8 +198,8 @@ TEST_F(DemReader, AsciiGridsAndMosaicsRead) {
   ASSERT_TRUE(writeRaster(dir.file("east.tif"), "GTiff", east));
   const std::string westPath = dir.file("west.tif"), eastPath = dir.file("east.tif");
   const char *tiles[] = {westPath.c_str(), eastPath.c_str()};
-  GDALDatasetH vrt = GDALBuildVRT(dir.file("mosaic.vrt").c_str(), 2, nullptr, tiles, nullptr,
-                                  nullptr);
+  GDALDatasetH vrt =
+      GDALBuildVRT(dir.file("mosaic.vrt").c_str(), 2, nullptr, tiles, nullptr, nullptr);
   ASSERT_NE(vrt, nullptr);
   GDALClose(vrt);
   const DemGrid mosaic = read(dir.file("mosaic.vrt"));
@@ -237,8 +257,7 @@ TEST_F(DemReader, BadRastersAreRefusedWithOneLineNamingTheFile) {
   empty.noData = -1;
   empty.values.assign(12, -1);
   ASSERT_TRUE(writeRaster(dir.file("empty.tif"), "GTiff", empty));
-  ASSERT_TRUE(writeRaster(dir.file("single.tif"), "GTiff",
-                          raster(1, 1, {5}, {0, 1, 0, 1, 0, -1})));
+  ASSERT_TRUE(writeRaster(dir.file("single.tif"), "GTiff", raster(1, 1, {5}, {0, 1, 0, 1, 0, -1})));
   RasterSpec geocentric = good;
   geocentric.crs = "EPSG:4978";
   ASSERT_TRUE(writeRaster(dir.file("geocentric.tif"), "GTiff", geocentric));

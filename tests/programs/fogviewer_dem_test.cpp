@@ -39,9 +39,8 @@ TEST_F(FogViewerDem, HolesAreNotDrawnAndTheRangeLeavesThemOut) {
   std::vector<double> cells(kSide * kSide);
   for (int row = 0; row < kSide; ++row)
     for (int column = 0; column < kSide; ++column)
-      cells[row * kSide + column] = (row >= 15 && row < 25 && column >= 15 && column < 25)
-                                        ? -32768.0
-                                        : 300.0 + 3 * column;
+      cells[row * kSide + column] =
+          (row >= 15 && row < 25 && column >= 15 && column < 25) ? -32768.0 : 300.0 + 3 * column;
   RasterSpec spec = raster(kSide, kSide, cells, {500000, 30, 0, 4001200, 0, -30}, "EPSG:32616");
   spec.noData = -32768.0;
   ASSERT_TRUE(writeRaster(dir.file("holes.tif"), "GTiff", spec));
@@ -49,13 +48,14 @@ TEST_F(FogViewerDem, HolesAreNotDrawnAndTheRangeLeavesThemOut) {
   // From the south, 45 degrees down onto the hole's middle: through the
   // hole the eye sees the haze of the sky below the horizon. A hole drawn
   // as a spike to -32768 would show its northern wall there instead.
-  const ProcessResult run = runScript("TERRAIN DEM \"holes.tif\" ;\n"
-                                      "MENU \"New Mist Layer...\" \"new.fog\" ;\n"
-                                      "SAVE 1 ;\n"
-                                      "LAYERVISIBLE 1 0 ;\n"
-                                      "VIEW 500600 4000200 760 0 -45 200 200 ;\n"
-                                      "RENDER \"into.png\" ;\n"
-                                      "WRITESESSION \"session.fvs\" ;\n");
+  const ProcessResult run = runScript(
+      "TERRAIN DEM \"holes.tif\" ;\n"
+      "MENU \"New Mist Layer...\" \"new.fog\" ;\n"
+      "SAVE 1 ;\n"
+      "LAYERVISIBLE 1 0 ;\n"
+      "VIEW 500600 4000200 760 0 -45 200 200 ;\n"
+      "RENDER \"into.png\" ;\n"
+      "WRITESESSION \"session.fvs\" ;\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const PngRgb picture = readPngRgb(dir.file("into.png"));
   ASSERT_TRUE(picture.ok());
@@ -71,13 +71,14 @@ TEST_F(FogViewerDem, HolesAreNotDrawnAndTheRangeLeavesThemOut) {
 }
 
 TEST_F(FogViewerDem, ExaggerationScalesTheRangeAndIsWrittenBack) {
-  ASSERT_TRUE(writeRaster(dir.file("slope.tif"), "GTiff",
-                          raster(2, 2, {100, 200, 300, 400}, {0, 10, 0, 20, 0, -10},
-                                 "EPSG:32616")));
-  const ProcessResult run = runScript("TERRAIN DEM \"slope.tif\" 1 2.5 ;\n"
-                                      "MENU \"New Mist Layer...\" \"new.fog\" ;\n"
-                                      "SAVE 1 ;\n"
-                                      "WRITESESSION \"session.fvs\" ;\n");
+  ASSERT_TRUE(
+      writeRaster(dir.file("slope.tif"), "GTiff",
+                  raster(2, 2, {100, 200, 300, 400}, {0, 10, 0, 20, 0, -10}, "EPSG:32616")));
+  const ProcessResult run = runScript(
+      "TERRAIN DEM \"slope.tif\" 1 2.5 ;\n"
+      "MENU \"New Mist Layer...\" \"new.fog\" ;\n"
+      "SAVE 1 ;\n"
+      "WRITESESSION \"session.fvs\" ;\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(TempDir::read(dir.file("new.fog")).substr(0, 11), "250.000000\n");
   const std::string session = TempDir::read(dir.file("session.fvs"));

@@ -43,12 +43,12 @@ struct DemRequest {
 struct DemGrid {
   int32_t columns = 0;
   int32_t rows = 0;
-  double west = 0.0;  // x of the first column's samples, in metres
-  double south = 0.0; // y of the last row's samples, in metres
-  double xSize = 0.0; // from the first column's samples to the last column's
-  double ySize = 0.0; // from the last row's samples to the first row's
-  double lower = 0.0; // the smallest valid elevation, in metres
-  double upper = 0.0; // the largest valid elevation, in metres
+  double west = 0.0;           // x of the first column's samples, in metres
+  double south = 0.0;          // y of the last row's samples, in metres
+  double xSize = 0.0;          // from the first column's samples to the last column's
+  double ySize = 0.0;          // from the last row's samples to the first row's
+  double lower = 0.0;          // the smallest valid elevation, in metres
+  double upper = 0.0;          // the largest valid elevation, in metres
   std::vector<double> heights; // metres; NaN where there is a hole
 };
 

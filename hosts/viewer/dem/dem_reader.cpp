@@ -28,19 +28,35 @@ struct GridSize {
   int32_t rows = 0;
 };
 
-// Metres per unit of an elevation unit as GDAL drivers write it; 0 when the
-// text names no unit we know.
+// Metres per unit of an elevation unit as GDAL drivers write it (case and
+// spaces aside); 0 when the text names no unit we know.
 double unitInMetres(const char *unit) {
+  struct Unit {
+    const char *name;
+    double metres;
+  };
+  static const Unit kUnits[] = {{"m", 1.0},
+                                {"metre", 1.0},
+                                {"metres", 1.0},
+                                {"meter", 1.0},
+                                {"meters", 1.0},
+                                {"ft", kFoot},
+                                {"foot", kFoot},
+                                {"feet", kFoot},
+                                {"internationalfoot", kFoot},
+                                {"ftus", kUsSurveyFoot},
+                                {"us-ft", kUsSurveyFoot},
+                                {"usft", kUsSurveyFoot},
+                                {"ussurveyfoot", kUsSurveyFoot},
+                                {"ussurveyfeet", kUsSurveyFoot},
+                                {"us_survey_foot", kUsSurveyFoot}};
   std::string text;
-  for (const char *c = unit != nullptr ? unit : ""; *c != '\0'; ++c)
+  for (const char *c = unit != nullptr ? unit : ""; *c != '\0'; ++c) {
     if (!std::isspace(static_cast<unsigned char>(*c)))
       text += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-  for (const char *metre : {"m", "metre", "metres", "meter", "meters"})
-    if (text == metre) return 1.0;
-  for (const char *foot : {"ft", "foot", "feet", "internationalfoot", "internationalfeet"})
-    if (text == foot) return kFoot;
-  for (const char *foot : {"ftus", "us-ft", "usft", "ussurveyfoot", "ussurveyfeet", "us_survey_foot"})
-    if (text == foot) return kUsSurveyFoot;
+  }
+  for (const Unit &known : kUnits)
+    if (text == known.name) return known.metres;
   return 0.0;
 }
 
@@ -68,8 +84,8 @@ bool readBand(GDALRasterBandH band, GridSize size, std::vector<double> &values) 
   const std::size_t count = static_cast<std::size_t>(size.columns) * size.rows;
   GDALRasterIOExtraArg extra;
   INIT_RASTERIO_EXTRA_ARG(extra);
-  extra.eResampleAlg = size.columns == columns && size.rows == rows ? GRIORA_NearestNeighbour
-                                                                    : GRIORA_Average;
+  extra.eResampleAlg =
+      size.columns == columns && size.rows == rows ? GRIORA_NearestNeighbour : GRIORA_Average;
   values.assign(count, 0.0);
   if (GDALRasterIOEx(band, GF_Read, 0, 0, columns, rows, values.data(), size.columns, size.rows,
                      GDT_Float64, 0, 0, &extra) != CE_None)
@@ -177,9 +193,9 @@ bool warpNorthUp(std::vector<double> &values, GridSize &size, GeoTransform &gt,
                  OGRSpatialReferenceH crs, const std::string &targetWkt, int64_t maxVertices,
                  std::string &why) {
   GDALDriverH memory = GDALGetDriverByName("MEM");
-  const Dataset source(memory != nullptr ? GDALCreate(memory, "", size.columns, size.rows, 1,
-                                                      GDT_Float64, nullptr)
-                                         : nullptr);
+  const Dataset source(
+      memory != nullptr ? GDALCreate(memory, "", size.columns, size.rows, 1, GDT_Float64, nullptr)
+                        : nullptr);
   if (!source) {
     why = "cannot be resampled (no memory raster)";
     return false;
@@ -243,8 +259,8 @@ bool readDem(const DemRequest &request, DemGrid &grid, std::string &error) {
   const int64_t columns = GDALGetRasterXSize(dataset.get());
   const int64_t rows = GDALGetRasterYSize(dataset.get());
   if (columns < 2 || rows < 2) {
-    return fail("a terrain needs at least 2 x 2 cells, this raster has " +
-                std::to_string(columns) + " x " + std::to_string(rows));
+    return fail("a terrain needs at least 2 x 2 cells, this raster has " + std::to_string(columns) +
+                " x " + std::to_string(rows));
   }
   GDALRasterBandH band = GDALGetRasterBand(dataset.get(), request.band);
 

@@ -125,12 +125,10 @@ void setCamera(const Terrain &terrain, const View &view, const Offset &offset) {
 // Every how many samples the grid is drawn so that it keeps to the vertex
 // limit (1: every sample).
 int32_t drawnStep(const Terrain &terrain, int64_t maxVertices) {
-  const auto drawn = [](int32_t count, int32_t step) -> int64_t {
-    return (count - 2) / step + 2;
-  };
-  auto step = static_cast<int32_t>(std::max(
-      1.0, std::floor(std::sqrt(static_cast<double>(terrain.columns) * terrain.rows /
-                                static_cast<double>(maxVertices)))));
+  const auto drawn = [](int32_t count, int32_t step) -> int64_t { return (count - 2) / step + 2; };
+  auto step = static_cast<int32_t>(
+      std::max(1.0, std::floor(std::sqrt(static_cast<double>(terrain.columns) * terrain.rows /
+                                         static_cast<double>(maxVertices)))));
   while (drawn(terrain.columns, step) * drawn(terrain.rows, step) > maxVertices) ++step;
   return step;
 }

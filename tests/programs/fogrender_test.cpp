@@ -488,6 +488,11 @@ TEST_F(FogrenderTest, CommandLineMistakesAreRefusedBeforeAnyWork) {
        2,
        "a PNG file holds at most 1000000"},
       {{"--textures-dir", "/nonexistent", "params"}, 1, "cannot load"},
+      // A range past the longest animation; a range makes no sheet or movie.
+      {{"animate", "--first-frame", "999", "--frames", "2"}, 2, "goes past frame 999"},
+      {{"animate", "--first-frame", "-1"}, 2, "first-frame"},
+      {{"animate", "--first-frame", "4", "--sheet", "s.png"}, 2, "excludes"},
+      {{"assemble", "--frames", "0"}, 2, "frames"},
   };
   for (const Case &c : cases) {
     std::vector<std::string> argv = {FOG_RENDER_PROGRAM};
@@ -606,15 +611,17 @@ TEST_F(FogrenderTest, AWorkerThatDiesFailsTheRunAndWritesNothing) {
 }
 
 // Frames made by worker processes are the files one process makes, byte for
-// byte, and so are the contact sheet and the movie built from them; the
+// byte, and so are their manifest and the contact sheet and the movie built
+// from them; the
 // frames are announced in their order all the same. Seven frames: more than
 // the workers, and a multiple of none of their numbers.
 TEST_F(FogrenderTest, AnimationWorkersWriteTheFilesOneProcessWrites) {
   const std::string drifting = dir_.write(
       "drifting.txt", TempDir::read(FOG_SOURCE_DIR "/examples/materials/drifting_fog.txt"));
-  const std::vector<std::string> names = {"frame_00.png", "frame_01.png",        "frame_02.png",
-                                          "frame_03.png", "frame_04.png",        "frame_05.png",
-                                          "frame_06.png", "animation_sheet.png", "animation.webp"};
+  const std::vector<std::string> names = {
+      "frame_00.png",        "frame_01.png",  "frame_02.png", "frame_03.png",
+      "frame_04.png",        "frame_05.png",  "frame_06.png", "frames_00-06.manifest",
+      "animation_sheet.png", "animation.webp"};
   const auto animate = [&](const std::string &jobs, std::vector<std::string> &files) {
     const std::string out = file("jobs" + jobs);
     const ProcessResult result =
@@ -634,7 +641,8 @@ TEST_F(FogrenderTest, AnimationWorkersWriteTheFilesOneProcessWrites) {
   std::vector<std::string> one;
   const std::string announcedByOne = animate("1", one);
   for (const std::string &bytes : one) ASSERT_FALSE(bytes.empty());
-  ASSERT_NE(announcedByOne.find("wrote OUT/frame_06.png\nwrote OUT/animation_sheet.png\n"),
+  ASSERT_NE(announcedByOne.find("wrote OUT/frame_06.png\nwrote OUT/frames_00-06.manifest\nwrote "
+                                "OUT/animation_sheet.png\n"),
             std::string::npos)
       << announcedByOne;
   for (const char *jobs : {"2", "3", "16"}) {

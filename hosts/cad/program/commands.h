@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "camera.h"
@@ -53,6 +54,9 @@ struct SceneOptions {
 struct AnimateOptions {
   SceneOptions scene; // its output and time are not used
   int32_t frames = 8;
+  // Set: the run renders frames firstFrame to firstFrame + frames - 1 of a
+  // longer animation, for "assemble" to put together with other runs'.
+  std::optional<int32_t> firstFrame;
   double start = 0.0;    // clock at the first frame, seconds
   double step = 0.25;    // clock advance per frame, seconds
   int32_t columns = 4;   // frames per row of the contact sheet
@@ -61,6 +65,17 @@ struct AnimateOptions {
   std::string movie;     // empty: animation.webp in the output folder
 };
 
+struct AssembleOptions {
+  int32_t frames = 0;    // the animation's length; 0: as far as the runs' frames go
+  int32_t columns = 4;   // frames per row of the contact sheet
+  std::string framesDir; // empty: "animation" in the output folder
+  std::string sheet;     // empty: animation_sheet.png in the output folder
+  std::string movie;     // empty: animation.webp in the output folder
+};
+
+// The most frames an animation has, whether one run renders them or many.
+inline constexpr int32_t kMaxAnimationFrames = 1000;
+
 int runParams(const TextureModule &module, const GlobalOptions &global,
               const ParamsOptions &options);
 int runPreview(const TextureModule &module, const GlobalOptions &global,
@@ -68,6 +83,10 @@ int runPreview(const TextureModule &module, const GlobalOptions &global,
 int runScene(const TextureModule &module, const GlobalOptions &global, const SceneOptions &options);
 int runAnimate(const TextureModule &module, const GlobalOptions &global,
                const AnimateOptions &options);
+// The sheet and the movie of the frames that animate runs wrote into one
+// folder, once their manifests show the frames complete and of one
+// animation.
+int runAssemble(const GlobalOptions &global, const AssembleOptions &options);
 // Everything at once with built-in materials, into the output folder.
 int runDemo(const TextureModule &module, const GlobalOptions &global);
 

@@ -70,8 +70,9 @@ class FrameRecord {
 
 int renderFrame(const FrameJob &job, int32_t frame, FrameRecord &record, MovieFrames &movieFrames,
                 const std::function<void()> &rowShown) {
-  // Set rather than added up, so that frame i shows exactly start + i x step.
-  cadhost::setAnimationSeconds(job.start + frame * job.step);
+  // Set rather than added up, so that frame k shows exactly start + k x step
+  // whichever run renders it.
+  cadhost::setAnimationSeconds(job.start + (job.firstFrame + frame) * job.step);
   const int32_t width = job.camera.width();
   RgbImage image(width, job.camera.height());
   const RowDone rowDone = [&] {
@@ -85,8 +86,9 @@ int renderFrame(const FrameJob &job, int32_t frame, FrameRecord &record, MovieFr
   // place is always one the movie can have.
   std::string error;
   std::vector<uint8_t> encoded;
-  if (!fogio::encodeWebpFrame(image.pixels.data(), width, job.camera.height(), encoded, error) ||
-      !movieFrames.keep(frame, encoded, error)) {
+  if (job.forMovie &&
+      (!fogio::encodeWebpFrame(image.pixels.data(), width, job.camera.height(), encoded, error) ||
+       !movieFrames.keep(frame, encoded, error))) {
     if (interrupted()) return kExitInterrupted;
     record.fail(job.moviePath + ": " + error);
     return kExitFailed;

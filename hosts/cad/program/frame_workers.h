@@ -24,6 +24,10 @@ struct FrameJob {
   double step;                    // the clock's advance per frame, seconds
   std::vector<std::string> paths; // frame i is written to paths[i]
   std::string moviePath;          // named when a frame cannot be encoded for it
+  // paths[i] is frame firstFrame + i of the animation, at the clock it has
+  // there.
+  int32_t firstFrame = 0;
+  bool forMovie = true; // false: frames are not encoded (a range of a longer animation)
 };
 
 // A frame encoded for the movie (fogio::encodeWebpFrame); `encoded` is empty
@@ -38,9 +42,9 @@ struct MovieFrame {
 using FrameInPlace = std::function<void(int32_t frame, MovieFrame &movieFrame)>;
 
 // Renders frame i of `job` with the host's animation clock at
-// start + i x step, writes it to paths[i] and encodes it for the movie, for
-// every frame, over `jobs`
-// worker processes (1: in this process). Frames are announced as
+// start + (firstFrame + i) x step, writes it to paths[i] and, for the movie,
+// encodes it, for every frame, over `jobs` worker processes (1: in this
+// process). Frames are announced as
 // "wrote <path>" and handed to `inPlace` (when given) in their order while
 // the work goes on; `bar` is moved on by the pixels of every worker, and
 // only this process draws it. `written[i]` tells afterwards whether frame i

@@ -228,8 +228,16 @@ int run(int argc, char **argv) {
   animateScene.add(*animateCommand);
   animateScene.addJobs(*animateCommand, "frames");
   animateCommand->add_option("--frames", animate.frames, "Number of frames")
-      ->check(CLI::Range(1, 1000))
+      ->check(CLI::Range(1, kMaxAnimationFrames))
       ->capture_default_str();
+  int32_t firstFrame = 0;
+  CLI::Option *firstFrameOption =
+      animateCommand
+          ->add_option("--first-frame", firstFrame,
+                       "Render only frames K to K+N-1 (N: --frames) of a longer animation, named "
+                       "by their number in it, with a manifest beside them and no sheet or movie; "
+                       "\"assemble\" puts the ranges of many runs together")
+          ->check(CLI::Range(0, kMaxAnimationFrames - 1));
   animateCommand->add_option("--start", animate.start, "Clock at the first frame, seconds")
       ->check(kFinite)
       ->capture_default_str();
@@ -237,15 +245,42 @@ int run(int argc, char **argv) {
       ->check(kFinite)
       ->capture_default_str();
   animateCommand->add_option("--columns", animate.columns, "Frames per row of the contact sheet")
-      ->check(CLI::Range(1, 1000))
-      ->capture_default_str();
+      ->check(CLI::Range(1, kMaxAnimationFrames))
+      ->capture_default_str()
+      ->excludes(firstFrameOption);
   animateCommand->add_option("--frames-dir", animate.framesDir,
-                             "Folder for the frames (default: animation in --out)");
-  animateCommand->add_option("--sheet", animate.sheet,
-                             "Contact sheet PNG (default: animation_sheet.png in --out)");
-  animateCommand->add_option("--movie", animate.movie,
-                             "Animated WebP of all frames, each shown for --step seconds, "
-                             "looping (default: animation.webp in --out)");
+                             "Folder for the frames and their manifest (default: animation in "
+                             "--out)");
+  animateCommand
+      ->add_option("--sheet", animate.sheet,
+                   "Contact sheet PNG (default: animation_sheet.png in --out)")
+      ->excludes(firstFrameOption);
+  animateCommand
+      ->add_option("--movie", animate.movie,
+                   "Animated WebP of all frames, each shown for --step seconds, "
+                   "looping (default: animation.webp in --out)")
+      ->excludes(firstFrameOption);
+
+  AssembleOptions assemble;
+  CLI::App *assembleCommand = app.add_subcommand(
+      "assemble",
+      "Build the contact sheet and the animated WebP from the frames that animate runs (each "
+      "with --first-frame, or whole) wrote into one folder, once their manifests show them "
+      "complete and of one animation");
+  assembleCommand
+      ->add_option("--frames", assemble.frames,
+                   "Number of frames the animation has (default: up to the last frame any "
+                   "run rendered)")
+      ->check(CLI::Range(1, kMaxAnimationFrames));
+  assembleCommand->add_option("--columns", assemble.columns, "Frames per row of the contact sheet")
+      ->check(CLI::Range(1, kMaxAnimationFrames))
+      ->capture_default_str();
+  assembleCommand->add_option("--frames-dir", assemble.framesDir,
+                              "Folder of the frames and manifests (default: animation in --out)");
+  assembleCommand->add_option("--sheet", assemble.sheet,
+                              "Contact sheet PNG (default: animation_sheet.png in --out)");
+  assembleCommand->add_option("--movie", assemble.movie,
+                              "Animated WebP (default: animation.webp in --out)");
 
   SwatchOptions swatch;
   CLI::App *swatchCommand = app.add_subcommand(
@@ -279,8 +314,20 @@ int run(int argc, char **argv) {
   if (*sceneCommand && !scene.finish()) return kExitUsage;
   if (*animateCommand && !animateScene.finish()) return kExitUsage;
   animate.scene = animateScene.options;
+  if (*firstFrameOption) {
+    if (firstFrame + animate.frames > kMaxAnimationFrames) {
+      std::fprintf(stderr,
+                   "fogrender: --first-frame %d with --frames %d goes past frame %d, the last "
+                   "an animation has\n",
+                   firstFrame, animate.frames, kMaxAnimationFrames - 1);
+      return kExitUsage;
+    }
+    animate.firstFrame = firstFrame;
+  }
 
   catchInterrupt();
+  // Assembling reads frames and writes pictures: it needs no module.
+  if (*assembleCommand) return runAssemble(global, assemble);
   std::string error;
   const std::unique_ptr<TextureModule> module = TextureModule::load(global.texturesDir, error);
   if (!module) {

@@ -3,7 +3,8 @@
 #   viewer-earlier  the earlier build of it, in lib/fog/viewer-earlier/
 #   cad             the texture module, in lib/fog/cad/
 #   tools           the stand-in host libraries (lib/fog/), fogviewer and
-#                   fogrender (bin/), the example materials and the README
+#                   fogrender (bin/) with their manual pages, the example
+#                   materials, the README and the changelog
 # Each plug-in folder is one a host's plug-in folder can point at directly.
 # Installed programs find the libraries and plug-ins relative to themselves.
 
@@ -24,13 +25,47 @@ install(TARGETS fogviewer fogrender RUNTIME DESTINATION ${FOG_INSTALL_BINDIR} CO
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/materials/
         DESTINATION ${FOG_INSTALL_DOCDIR}/examples/materials COMPONENT tools)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${FOG_INSTALL_DOCDIR} COMPONENT tools)
+include(${CMAKE_CURRENT_LIST_DIR}/ManPages.cmake)
+
+# The changelog, in Debian's form; its newest entry must be of this version.
+# It is installed compressed, signed by the maintainer of the package being
+# made (cmake/install_changelog.cmake).
+set(FOG_PLACEHOLDER_MAINTAINER "fog maintainers <fog@localhost>")
+set(FOG_CHANGELOG ${CMAKE_SOURCE_DIR}/packaging/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${FOG_CHANGELOG})
+file(STRINGS ${FOG_CHANGELOG} newest LIMIT_COUNT 1)
+if(NOT newest MATCHES "^fog \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog: the newest entry is not of version ${PROJECT_VERSION}")
+endif()
+install(CODE "set(FOG_CHANGELOG \"${FOG_CHANGELOG}\")
+set(FOG_CHANGELOG_DIR \"${FOG_INSTALL_DOCDIR}\")
+set(FOG_PLACEHOLDER_MAINTAINER \"${FOG_PLACEHOLDER_MAINTAINER}\")
+include(\"${CMAKE_CURRENT_LIST_DIR}/install_changelog.cmake\")"
+        COMPONENT tools)
 
 # Packages: one Debian package and one .tar.gz holding every component.
 set(CPACK_PACKAGE_NAME fog)
 set(CPACK_PACKAGE_VENDOR "the fog project")
-set(CPACK_PACKAGE_CONTACT "fog maintainers <fog@localhost>")
+# The maintainer is set when the package is made, from the environment
+# variable FOG_PACKAGE_MAINTAINER (cmake/PackageGenerators.cmake); this
+# placeholder stands when it is not set.
+set(CPACK_PACKAGE_CONTACT "${FOG_PLACEHOLDER_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Fog plug-ins for a terrain scene viewer and a CAD renderer, with stand-in hosts")
+    "plug-ins that draw fog in a terrain viewer and a CAD renderer")
+# The extended description; CPack puts the summary before it and indents it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Two plug-ins that put fog into 3-D scenes. The Mist layer plug-in gives a
+terrain scene viewer a layer type drawn with OpenGL as a slab of
+translucent fog planes over the ground, with a tint when the eye is inside
+it; an earlier build of it is included. The fog texture module gives a CAD
+application's renderer a procedural texture of drifting fractal noise that
+follows the host's animation clock.
+
+Stand-in hosts for both are included, with two programs that load the
+plug-ins: fogviewer runs command scripts against a terrain scene and draws
+views off screen to PNG, and fogrender draws the texture's preview and ray
+casts a small scene in fog, as one picture or as an animation whose ranges
+of frames can be rendered on many machines and put together.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB TGZ)
 # The Debian package installs under /usr; the archive holds the install tree

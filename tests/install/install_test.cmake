@@ -2,10 +2,12 @@
 # component's files, the installed programs drawing the same pictures as the
 # build tree's, no build-tree path in any installed file's dynamic section,
 # plug-ins that name no stand-in library, and hosts that provide the host
-# operations themselves driving the installed plug-ins.
+# operations themselves driving the installed plug-ins; and, of the release
+# build, the Debian package as a distribution checks it (lintian), with its
+# maintainer from the environment and manual pages that man finds.
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DVIEWER_SELFHOST=... -DCAD_SELFHOST=...
 #         -DFOGVIEWER=... -DFOGRENDER=... -DVERSION=... -DSANITIZED=ON|OFF
-#         -P install_test.cmake
+#         -DCPACK=... -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(failures 0)
@@ -49,9 +51,10 @@ set(component_viewer-earlier
 set(component_cad lib/fog/cad/fog.so)
 set(component_tools
     bin/fogrender bin/fogviewer lib/fog/libcadhost.so lib/fog/libcadrender.so
-    lib/fog/libviewerhost.so share/doc/fog/README.md
+    lib/fog/libviewerhost.so share/doc/fog/README.md share/doc/fog/changelog.gz
     share/doc/fog/examples/materials/drifting_fog.txt
-    share/doc/fog/examples/materials/valley_fog.txt)
+    share/doc/fog/examples/materials/valley_fog.txt share/man/man1/fogrender.1.gz
+    share/man/man1/fogviewer.1.gz)
 foreach(component IN ITEMS viewer viewer-earlier cad tools)
   set(prefix ${work}/component-${component})
   run(ignored ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component ${component})
@@ -168,6 +171,61 @@ foreach(pair IN ITEMS "selfhost-parameters.txt;render-built/fog_parameters.txt"
     fail("${mine} from a host of its own differs from the stand-in's ${theirs}")
   endif()
 endforeach()
+
+# ---- the Debian package, made as `./run package` makes it. Lintian finds
+# nothing but the missing copyright file (the licence is the owner's to
+# choose) and, unless FOG_PACKAGE_MAINTAINER names one, the placeholder
+# maintainer. The sanitized build is never packaged.
+if(NOT SANITIZED)
+  find_program(LINTIAN lintian REQUIRED)
+  # package(<.deb variable> <folder> [maintainer]): the package, made anew.
+  function(package output folder maintainer)
+    set(ENV{FOG_PACKAGE_MAINTAINER} "${maintainer}")
+    run(ignored ${CPACK} --config ${BUILD_DIR}/CPackConfig.cmake -G DEB -B ${folder})
+    unset(ENV{FOG_PACKAGE_MAINTAINER})
+    file(GLOB deb ${folder}/*.deb)
+    list(LENGTH deb count)
+    if(NOT count EQUAL 1)
+      message(FATAL_ERROR "expected one package in ${folder}, found: ${deb}")
+    endif()
+    set(${output} ${deb} PARENT_SCOPE)
+  endfunction()
+  macro(lint deb allowed)
+    execute_process(COMMAND ${LINTIAN} --fail-on error,warning --suppress-tags "${allowed}" ${deb}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+      fail("lintian finds more in ${deb} than ${allowed}:\n${out}${err}")
+    endif()
+  endmacro()
+
+  package(deb ${work}/package "")
+  lint(${deb} "no-copyright-file,bogus-mail-host,bogus-mail-host-in-debian-changelog")
+  set(maintainer "Jane Doe <jane.doe@example.org>")
+  package(maintained ${work}/package-maintained "${maintainer}")
+  lint(${maintained} "no-copyright-file")
+  run(field dpkg-deb --field ${maintained} Maintainer)
+  string(STRIP "${field}" field)
+  if(NOT field STREQUAL maintainer)
+    fail("FOG_PACKAGE_MAINTAINER=\"${maintainer}\" made a package maintained by \"${field}\"")
+  endif()
+
+  # The manual pages, where man looks for them once the package is installed.
+  run(ignored dpkg-deb --extract ${deb} ${work}/package-root)
+  foreach(program IN ITEMS fogviewer fogrender)
+    run(page man -M ${work}/package-root/usr/share/man -P cat ${program})
+    string(TOUPPER ${program} title)
+    if(NOT page MATCHES "^${title}\\(1\\)" OR NOT page MATCHES "--version")
+      fail("man ${program} shows no manual page of it:\n${page}")
+    endif()
+    string(FIND "${page}" "${BUILD_DIR}" at)
+    if(NOT at EQUAL -1)
+      fail("man ${program} names the build tree:\n${page}")
+    endif()
+  endforeach()
+  if(NOT page MATCHES "fogrender assemble" OR NOT page MATCHES "/usr/lib/fog/cad")
+    fail("man fogrender has no section of each subcommand, or not the installed textures folder:\n${page}")
+  endif()
+endif()
 
 if(failures EQUAL 0)
   file(REMOVE_RECURSE ${work})

@@ -190,24 +190,26 @@ int runAnimate(const TextureModule &module, const GlobalOptions &global,
 
   const PixelCamera camera(options.scene.camera, options.scene.width, options.scene.height);
   prepareFogRender(module, material, camera, options.start, options.scene.sampleKind);
-  if (range)
+  if (range) {
     std::printf("rendering frames %d to %d of %s, %dx%d pixels, at %g s plus %g s a frame\n",
                 firstFrame, firstFrame + options.frames - 1, material.name.c_str(), camera.width(),
                 camera.height(), options.start, options.step);
-  else
+  } else {
     std::printf("rendering %d frames of %s, %dx%d pixels, from %g s in steps of %g s\n",
                 options.frames, material.name.c_str(), camera.width(), camera.height(),
                 options.start, options.step);
+  }
   std::fflush(stdout);
 
   const Scene scene = Scene::standard();
   FrameJob job{module,        scene,        camera, options.scene.sampleKind,
                options.start, options.step, {},     moviePath,
                firstFrame,    !range};
-  for (int32_t i = 0; i < options.frames; ++i)
+  for (int32_t i = 0; i < options.frames; ++i) {
     job.paths.push_back(
         (std::filesystem::path(folder) / numbered("frame_%0*d.png", digits, firstFrame + i))
             .string());
+  }
   // The frames come encoded; the movie only puts them in order.
   fogio::WebpAnimation movie(camera.width(), camera.height(),
                              fogio::webpFrameMilliseconds(options.step));

@@ -193,15 +193,17 @@ bool parseManifestText(std::string_view text, AnimationManifest &manifest, std::
     error = what;
     return false;
   };
-  for (const char *key : kRequiredSettings)
+  for (const char *key : kRequiredSettings) {
     if (manifestSetting(manifest, key).empty())
       return lacks(std::string("no \"") + key + "\" line");
+  }
   if (!haveMaterial) return lacks("no \"material\" line");
   if (!haveFrames) return lacks("no \"frames\" line");
-  if (manifest.frames.size() != size_t(manifest.last - manifest.first) + 1)
+  if (manifest.frames.size() != size_t(manifest.last - manifest.first) + 1) {
     return lacks("the frames stop at " +
                  std::to_string(manifest.first + int32_t(manifest.frames.size()) - 1) +
                  " instead of " + std::to_string(manifest.last));
+  }
   return true;
 }
 
@@ -233,9 +235,10 @@ std::string manifestMismatch(const AnimationManifest &a, const AnimationManifest
   for (const char *key : kRequiredSettings) {
     const std::string first = manifestSetting(a, key);
     const std::string second = manifestSetting(b, key);
-    if (first != second)
+    if (first != second) {
       return std::string("their ") + key + " differs (" + quoted(first) + " and " + quoted(second) +
              ")";
+    }
   }
   return {};
 }

@@ -115,13 +115,15 @@ bool findFrames(const std::string &folder, const std::vector<ManifestFile> &mani
   }
   const bool anyGap = std::find(gaps.begin(), gaps.end(), true) != gaps.end();
   const bool anyChanged = std::find(changed.begin(), changed.end(), true) != changed.end();
-  if (anyGap)
+  if (anyGap) {
     std::fprintf(stderr, "fogrender: no run in %s rendered %s of the %d\n", folder.c_str(),
                  frameNumbers(gaps).c_str(), frames);
-  if (anyChanged)
+  }
+  if (anyChanged) {
     std::fprintf(stderr, "fogrender: %s in %s: missing, or not the file%s the runs wrote\n",
                  frameNumbers(changed).c_str(), folder.c_str(),
                  std::count(changed.begin(), changed.end(), true) == 1 ? "" : "s");
+  }
   return !anyGap && !anyChanged;
 }
 

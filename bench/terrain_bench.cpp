@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,21 +90,26 @@ int main() {
   std::string error;
 
   if (std::filesystem::exists(kJacksboroData)) {
-    std::vector<double> times;
+    // Each run as a session's first frame: the model opened, a new GL
+    // context made, the frame drawn.
+    std::vector<double> opening, firstFrames;
     for (int run = 0; run < kRuns; ++run) {
-      fogviewer::SceneRenderer renderer; // a new GL context each time, as a session has
-      bool ok = true;
-      times.push_back(secondsOf([&] {
-        const auto terrain = fogviewer::demTerrain(kJacksboro, 1, 1.0, 2'000'000, error);
-        ok = terrain && draw(renderer, scene, *terrain);
-      }));
-      if (!ok) {
+      std::optional<fogviewer::Terrain> terrain;
+      opening.push_back(secondsOf(
+          [&] { terrain = fogviewer::demTerrain(kJacksboro, 1, 1.0, 2'000'000, error); }));
+      if (!terrain) {
         std::fprintf(stderr, "terrain_bench: %s\n", error.c_str());
         return 1;
       }
+      fogviewer::SceneRenderer renderer;
+      bool drawn = false;
+      firstFrames.push_back(secondsOf([&] { drawn = draw(renderer, scene, *terrain); }));
+      if (!drawn) return 1;
     }
-    std::printf("open the Jacksboro model and draw its first %dx%d frame: %.0f ms (median of %d)\n",
-                kWidth, kHeight, 1000 * median(times), kRuns);
+    std::printf(
+        "the Jacksboro model: opened in %.0f ms, its first %dx%d frame (with a new GL "
+        "context) in %.0f ms (medians of %d)\n",
+        1000 * median(opening), kWidth, kHeight, 1000 * median(firstFrames), kRuns);
   } else {
     std::printf("the Jacksboro model is not installed (%s): not timed\n", kJacksboroData);
   }

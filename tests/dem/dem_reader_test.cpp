@@ -268,7 +268,7 @@ TEST_F(DemReader, BadRastersAreRefusedWithOneLineNamingTheFile) {
     const char *says;
   };
   const Case cases[] = {
-      {"missing.tif", 1, "not a raster that GDAL reads"},
+      {"missing.tif", 1, "missing.tif: no such file"},
       {"text.tif", 1, "not a raster that GDAL reads"},
       {"truncated.tif", 1, "truncated.tif: "},
       {"good.tif", 2, "has no band 2 (it has 1 band)"},

@@ -3,6 +3,7 @@
 // does the reading, the averaging down to the mesh size and, for rasters in
 // degrees or rotated ones, the resampling onto a north-up grid in metres.
 #include <cpl_conv.h>
+#include <cpl_vsi.h>
 #include <gdalwarper.h>
 
 #include <algorithm>
@@ -249,7 +250,14 @@ bool readDem(const DemRequest &request, DemGrid &grid, std::string &error) {
   const Dataset dataset(GDALOpenEx(request.path.c_str(),
                                    GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
                                    nullptr, nullptr, nullptr));
-  if (!dataset) return fail(withReason("not a raster that GDAL reads"));
+  if (!dataset) {
+    // A name GDAL opens need not be a file (a subdataset, say), so the file
+    // is looked for only to say why it did not open.
+    VSIStatBufL stat{};
+    if (VSIStatExL(request.path.c_str(), &stat, VSI_STAT_EXISTS_FLAG) != 0)
+      return fail("no such file");
+    return fail(withReason("not a raster that GDAL reads"));
+  }
   const int bands = GDALGetRasterCount(dataset.get());
   if (bands < 1) return fail("holds no raster band");
   if (request.band < 1 || request.band > bands) {

@@ -247,6 +247,31 @@ TEST_F(DemReader, AHugeRasterIsReadWithinTheLimitAndBoundedMemory) {
   EXPECT_LT(grownKb, 400 * 1024) << grownKb << " kB";
 }
 
+TEST_F(DemReader, ALargeRasterIsReadFromItsOverviews) {
+  // The cells are rewritten after the overview was built, which leaves the
+  // overview as it was: a read at its size gives the overview's elevations.
+  constexpr int kSide = 200;
+  const std::string path = dir.file("overviews.tif");
+  ASSERT_TRUE(writeRaster(path, "GTiff",
+                          raster(kSide, kSide, std::vector<double>(kSide * kSide, 100.0),
+                                 {0, 100, 0, 20000, 0, -100}, "EPSG:32616")));
+  GDALDatasetH dataset = GDALOpen(path.c_str(), GA_Update);
+  ASSERT_NE(dataset, nullptr);
+  int level = 2;
+  std::vector<double> cells(kSide * kSide, 900.0);
+  const bool built =
+      GDALBuildOverviews(dataset, "AVERAGE", 1, &level, 0, nullptr, nullptr, nullptr) == CE_None &&
+      GDALRasterIO(GDALGetRasterBand(dataset, 1), GF_Write, 0, 0, kSide, kSide, cells.data(), kSide,
+                   kSide, GDT_Float64, 0, 0) == CE_None;
+  GDALClose(dataset);
+  ASSERT_TRUE(built);
+
+  const DemGrid reduced = read(path, 1, fogdem::kLeastMaxVertices);
+  EXPECT_EQ(reduced.columns, kSide / 2);
+  EXPECT_EQ(reduced.upper, 100.0);
+  EXPECT_EQ(read(path).upper, 900.0);
+}
+
 TEST_F(DemReader, BadRastersAreRefusedWithOneLineNamingTheFile) {
   dir.write("text.tif", "elevations: 1 2 3\n");
   const RasterSpec good = raster(4, 3, kCells, {0, 1, 0, 3, 0, -1}, "EPSG:32616");

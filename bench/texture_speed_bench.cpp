@@ -16,6 +16,7 @@
 #include "entry_points.h"
 #include "fog_params.h"
 #include "fog_shading.h"
+#include "fog_shading_reference.h"
 #include "noise3.h"
 #include "noise3_lanes.h"
 #include "preview.h"

@@ -22,6 +22,7 @@
 #include "cad_control.h"
 #include "fog_params.h"
 #include "fog_shading.h"
+#include "parameter_list.h"
 #include "parameter_text.h"
 #include "parameter_values.h"
 

@@ -44,22 +44,32 @@ bool sameAsciiTextIgnoringCase(const char *a, const char *b) {
 
 } // namespace
 
-void animationClock_bind(XelMaterial *material, FogTextureParams *params) {
-  if (!params) return;
-  params->animated = (moves(params->driftSpeed) || moves(params->swirlSpeed)) ? 1 : 0;
+FogClockBinding animationClock_binding(XelMaterial *material, const FogTextureParams &params) {
+  FogClockBinding binding = {};
+  binding.animated = (moves(params.driftSpeed) || moves(params.swirlSpeed)) ? 1 : 0;
 
-  const double *clock = params->animated ? hostClock() : nullptr;
+  const double *clock = binding.animated ? hostClock() : nullptr;
   if (clock) {
-    params->timeSource = clock;
+    binding.timeSource = clock;
     dlmSystem_setFunction(kNoticeSlot, hostHandle, animationClock_release);
   } else {
-    params->timeSource = &staticZeroTime;
+    binding.timeSource = &staticZeroTime;
     if (!anyInstanceReadsHostClock()) dlmSystem_setFunction(kNoticeSlot, hostHandle, nullptr);
   }
 
   // Map 1 decides u,v addressing, even for a block read from map 2.
+  binding.useUV = params.useUV;
   if (XelMap *map1 = material ? xelMaterial_getMap(material, 1, 0) : nullptr)
-    params->useUV = map1->mode == kMapAddressedByUV ? 1 : 0;
+    binding.useUV = map1->mode == kMapAddressedByUV ? 1 : 0;
+  return binding;
+}
+
+void animationClock_bind(XelMaterial *material, FogTextureParams *params) {
+  if (!params) return;
+  const FogClockBinding binding = animationClock_binding(material, *params);
+  params->animated = binding.animated;
+  params->timeSource = binding.timeSource;
+  params->useUV = binding.useUV;
 }
 
 bool animationClock_bindLate(FogTextureParams *params) {

@@ -22,6 +22,11 @@
 // clock (the notice must keep reaching the module while one does).
 void animationClock_bind(XelMaterial *material, FogTextureParams *params);
 
+// What animationClock_bind sets in `params`, with the binding and the
+// registration done on the host's side; the caller stores it in the block
+// (fogParams_bindActive for the module's active block).
+FogClockBinding animationClock_binding(XelMaterial *material, const FogTextureParams &params);
+
 // Binds an animated block that waits for the clock, and registers the notice
 // function; true when the block reads the host's clock afterwards.
 bool animationClock_bindLate(FogTextureParams *params);

@@ -1,6 +1,7 @@
 // fog_params.cpp - the texture module's module-wide state: the parameter
 // blocks, the parameter table, the module description and the host's handle.
-// This file is their only writer.
+// This file is their only writer; the table, whose rows designate fields of
+// the working block, never leaves it.
 //
 // The defaults are written as the single-precision values the fog was tuned
 // with (0.3f, 0.9f, ...); where a field is a double, the float is widened, so
@@ -9,7 +10,7 @@
 
 #include <cstddef>
 
-#include "parameter_text.h"
+#include "parameter_list.h"
 
 static_assert(offsetof(FogTextureParams, relativeCoords) == 0);
 static_assert(offsetof(FogTextureParams, driftSpeed) == 4);
@@ -48,13 +49,7 @@ const FogTextureParams *active = nullptr;
 TextureModuleDescription description = {};
 int32_t moduleHandle = 0;
 
-} // namespace
-
-const FogTextureParams &currentFogParams = current;
-const FogTextureParams *const &activeFogParams = active;
-const TextureModuleDescription &textureModuleDescription = description;
-const int32_t &hostHandle = moduleHandle;
-
+// The twelve fog parameters in their published order, then an all-zero row.
 const ParameterDescriptor fogParameterTable[FOG_PARAMETER_COUNT + 1] = {
     {"fog_relative_coords", &current.relativeCoords, PARAM_INT32, 0, nullptr},
     {"fog_pattern_scale_z", &current.patternScaleZ, PARAM_DOUBLE, 0, nullptr},
@@ -71,22 +66,12 @@ const ParameterDescriptor fogParameterTable[FOG_PARAMETER_COUNT + 1] = {
     {nullptr, nullptr, 0, 0, nullptr},
 };
 
-void textureModule_setUp(uint32_t paramBlockSize, const FogTextureParams *defaultParams,
-                         const FogTextureParams *activeParams, const double *scaleZParam,
-                         const double *offsetZParam, const int32_t *relativeCoordsParam,
-                         int32_t defaultImageWidth, int32_t defaultImageHeight,
-                         double previewExtentU, double previewExtentV, int32_t dialogMode,
-                         const char *textureName) noexcept {
-  const TextureModuleDescription recorded = {
-      paramBlockSize,        defaultParams,     scaleZParam,        offsetZParam,
-      relativeCoordsParam,   defaultImageWidth, defaultImageHeight, float(previewExtentU),
-      float(previewExtentV), dialogMode,        textureName,
-  };
-  textureModule_describe(recorded, activeParams);
-  if (dialogMode == 0) {
-    buildDefaultParameterList();
-  }
-}
+} // namespace
+
+const FogTextureParams &currentFogParams = current;
+const FogTextureParams *const &activeFogParams = active;
+const TextureModuleDescription &textureModuleDescription = description;
+const int32_t &hostHandle = moduleHandle;
 
 void textureModule_describe(const TextureModuleDescription &recorded,
                             const FogTextureParams *activeBlock) noexcept {
@@ -104,16 +89,36 @@ const FogTextureParams *fogParams_pointActiveAt(const FogTextureParams *block) n
   return previous;
 }
 
-FogTextureParams *fogParams_writableActive() noexcept {
-  return active == &current ? &current : nullptr;
+bool fogParams_activeIsWorking() noexcept {
+  return active == &current;
 }
 
 // The whole record is copied: a shorter copy would cut the timeSource
 // address in two.
 void fogParams_resetActive() noexcept {
-  FogTextureParams *block = fogParams_writableActive();
-  if (block == nullptr || description.defaultParams == nullptr) {
+  if (!fogParams_activeIsWorking() || description.defaultParams == nullptr) {
     return;
   }
-  *block = *description.defaultParams;
+  current = *description.defaultParams;
+}
+
+void fogParams_parseIntoWorking(XelStringList list) noexcept {
+  parseParameterList(list, fogParameterTable);
+}
+
+bool fogParams_appendWorkingLines(XelStringList list) noexcept {
+  return appendParameterLines(list, fogParameterTable);
+}
+
+void fogParams_bindActive(const FogClockBinding &binding) noexcept {
+  if (!fogParams_activeIsWorking()) {
+    return;
+  }
+  current.animated = binding.animated;
+  current.timeSource = binding.timeSource;
+  current.useUV = binding.useUV;
+}
+
+void fogParams_copyActiveInto(FogTextureParams &into) noexcept {
+  into = active != nullptr ? *active : fogParamDefaults;
 }

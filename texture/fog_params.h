@@ -1,5 +1,7 @@
 // fog_params.h - the fog texture's parameter block, its defaults, the table
 // that names, types and locates each parameter, and the module description.
+// This unit is the only writer of the module's blocks; the rest of the module
+// changes them through the named operations at the end.
 //
 // A FogTextureParams block holds the twelve parameters a material gives the
 // fog plus three working fields (useUV, animated, timeSource). The module
@@ -13,6 +15,9 @@
 #pragma once
 
 #include <cstdint>
+
+#include "cad_host.h"
+#include "parameter_descriptor.h"
 
 // The fog parameters of one material. Plain record, fields in this order.
 struct FogTextureParams {
@@ -42,29 +47,6 @@ inline constexpr uint32_t FOG_PARAM_BLOCK_SIZE = sizeof(FogTextureParams);
 // animation clock reads its time here.
 extern const double staticZeroTime;
 
-// Type codes of ParameterDescriptor::type: how a parameter's value is stored.
-enum : int32_t {
-  PARAM_INT32 = 1,     // int32
-  PARAM_UINT32 = 2,    // uint32
-  PARAM_FLOAT = 3,     // float
-  PARAM_DOUBLE = 4,    // double
-  PARAM_NAME20 = 5,    // 20 bytes of text
-  PARAM_DOUBLE3 = 6,   // three doubles
-  PARAM_TEXT = 7,      // `size` bytes of text
-  PARAM_INT64 = 8,     // int64
-  PARAM_UINT64 = 9,    // uint64
-  PARAM_ARRAY = 0x8000 // or-ed in: an array of elements of the base type
-};
-
-// One row of a parameter table.
-struct ParameterDescriptor {
-  const char *name; // all lower case; null ends the table
-  void *value;      // the field that holds the value
-  int32_t type;     // a type code, possibly with PARAM_ARRAY
-  int32_t size;     // PARAM_TEXT only: bytes of the field, terminator included; else 0
-  int32_t *count;   // arrays only: where the element count is kept; else null
-};
-
 inline constexpr int FOG_PARAMETER_COUNT = 12;
 
 // Module-wide values recorded once by textureModule_setUp; 0 and null until
@@ -90,7 +72,8 @@ struct TextureModuleDescription {
 // The built-in defaults; never written.
 extern const FogTextureParams fogParamDefaults;
 
-// The working block: every parse writes into it (through fogParameterTable).
+// The working block: every parse writes into it (through the parameter
+// table, which this unit keeps to itself).
 // All zero until the first parse or default-list build.
 extern const FogTextureParams &currentFogParams;
 
@@ -105,23 +88,9 @@ extern const TextureModuleDescription &textureModuleDescription;
 // with every notice registration.
 extern const int32_t &hostHandle;
 
-// The twelve fog parameters in their published order, then an all-zero row.
-// Every value designates a field of currentFogParams.
-extern const ParameterDescriptor fogParameterTable[FOG_PARAMETER_COUNT + 1];
-
-// Records the module description (textureModuleDescription and
-// activeFogParams) from its twelve values, then builds the default parameter
-// list when dialogMode is 0. The first dlmTextureCleanup calls it once.
-void textureModule_setUp(uint32_t paramBlockSize, const FogTextureParams *defaultParams,
-                         const FogTextureParams *activeParams, const double *scaleZParam,
-                         const double *offsetZParam, const int32_t *relativeCoordsParam,
-                         int32_t defaultImageWidth, int32_t defaultImageHeight,
-                         double previewExtentU, double previewExtentV, int32_t dialogMode,
-                         const char *textureName) noexcept;
-
 // Records a whole description and active block as they stand, building
-// nothing: the recording half of the set-up, also used to put back a state
-// saved earlier.
+// nothing: the recording half of the set-up (textureModule_setUp,
+// parameter_text.h), also used to put back a state saved earlier.
 void textureModule_describe(const TextureModuleDescription &description,
                             const FogTextureParams *active) noexcept;
 
@@ -131,10 +100,34 @@ void textureModule_recordHostHandle(int32_t handle) noexcept;
 // and returns the block it designated before.
 const FogTextureParams *fogParams_pointActiveAt(const FogTextureParams *block) noexcept;
 
-// The active block when it may be written: currentFogParams while it is the
-// active one; null while the active block is the defaults or unset.
-FogTextureParams *fogParams_writableActive() noexcept;
+// Whether the active block may be written: it is currentFogParams, not the
+// defaults (while a preview draws) and not unset.
+bool fogParams_activeIsWorking() noexcept;
 
 // Every parse and default-list build starts the active block from the
 // defaults; does nothing while the active block may not be written.
 void fogParams_resetActive() noexcept;
+
+// Reads every member of `list` that names a fog parameter into the working
+// block, the member nearest the front winning (parameter_list.h).
+void fogParams_parseIntoWorking(XelStringList list) noexcept;
+
+// Appends the working block's twelve parameter lines, in table order, to
+// `list`; false when a line could not be allocated.
+bool fogParams_appendWorkingLines(XelStringList list) noexcept;
+
+// The working fields that tie a block to the animation clock and to the
+// sample's addressing (animation_clock.h decides them).
+struct FogClockBinding {
+  int32_t animated;          // drift or swirl is non-zero
+  const double *timeSource;  // the host's clock, or staticZeroTime; never null
+  int32_t useUV;             // shade at (u, v)
+};
+
+// Sets the binding's fields in the active block; does nothing while the
+// active block may not be written.
+void fogParams_bindActive(const FogClockBinding &binding) noexcept;
+
+// Copies the whole active block (the defaults while none is set) into
+// `into`, a block the caller owns.
+void fogParams_copyActiveInto(FogTextureParams &into) noexcept;

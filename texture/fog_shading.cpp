@@ -91,20 +91,6 @@ void shadeFogPoint(TextureColor &color, FogTextureParams &params, const float po
   shadeClamped(color, params, point, time);
 }
 
-void shadeFogBatch(const FogShadeJob *jobs, TextureColor *colors, int count) noexcept {
-  if (count > FOG_SHADE_BATCH_MAX) count = FOG_SHADE_BATCH_MAX;
-  FogTextureParams params[FOG_SHADE_BATCH_MAX];
-  FogShadeItem items[FOG_SHADE_BATCH_MAX];
-  for (int j = 0; j < count; ++j) {
-    params[j] = jobs[j].params;
-    clampFogParams(params[j]);
-    items[j].params = &params[j];
-    std::memcpy(items[j].point, jobs[j].point, sizeof items[j].point);
-    items[j].time = jobs[j].time;
-  }
-  shadeFogItems(items, colors, count);
-}
-
 void shadeFogItems(const FogShadeItem *items, TextureColor *colors, int count) noexcept {
   if (count > FOG_SHADE_BATCH_MAX) count = FOG_SHADE_BATCH_MAX;
   // While the cache holds its start-up entry, a point's answer can depend on

@@ -9,8 +9,9 @@
 // nothing, and it shares the module-wide noise lattice, so it must not run on
 // two threads at once.
 //
-// shadeFogPointReference is the same arithmetic written plainly over a
-// lattice of its own; the module's paths must match it bit for bit.
+// The same arithmetic written plainly over a lattice of its own, which the
+// module's paths must match bit for bit, is not part of the module:
+// reference/fog_shading_reference.h.
 #pragma once
 
 #include <bit>
@@ -18,7 +19,6 @@
 
 #include "cad_host.h"
 #include "fog_params.h"
-#include "noise3.h"
 
 // Degrees to radians for the swirl: the double 0x3F91DF46A2529D44, a few
 // units in the last place above pi/180, which the fog's motion was tuned with.
@@ -36,20 +36,7 @@ void clampFogParams(FogTextureParams &params) noexcept;
 void shadeFogPoint(TextureColor &color, FogTextureParams &params, const float point[3],
                    double time) noexcept;
 
-// One point of a batch: a copy of the block to shade with, the point and
-// the time.
-struct FogShadeJob {
-  FogTextureParams params;
-  float point[3];
-  double time;
-};
-
 inline constexpr int FOG_SHADE_BATCH_MAX = 32;
-
-// Fills colors[i] for jobs[i], i < count (at most FOG_SHADE_BATCH_MAX), and
-// leaves the module's lattice cache, exactly as shadeFogPoint on each job in
-// turn would (the clamps apply to the jobs' own copies).
-void shadeFogBatch(const FogShadeJob *jobs, TextureColor *colors, int count) noexcept;
 
 // One point of a batch whose block lives elsewhere: already clamped, and left
 // alone while the batch shades. Points that share a block share its address,
@@ -60,7 +47,9 @@ struct FogShadeItem {
   double time;
 };
 
-// shadeFogBatch for such points.
+// Fills colors[i] for items[i], i < count (at most FOG_SHADE_BATCH_MAX), and
+// leaves the module's lattice cache, exactly as shadeFogPoint on each item in
+// turn would.
 void shadeFogItems(const FogShadeItem *items, TextureColor *colors, int count) noexcept;
 
 // The steps around the two fractal sums, shared by the module's path and
@@ -77,8 +66,3 @@ void fogMovedPoint(const float point[3], double firstSum, const FogTextureParams
                    double time, const FogSwirl &swirl, float moved[3]) noexcept;
 float fogScaledSum(double secondSum, const FogTextureParams &params) noexcept;
 void fogColor(TextureColor &color, const FogTextureParams &params, double shaped) noexcept;
-
-// shadeFogPoint written plainly, through `lattice` instead of the module's
-// cache.
-void shadeFogPointReference(TextureColor &color, FogTextureParams &params, const float point[3],
-                            double time, Noise3Lattice &lattice) noexcept;

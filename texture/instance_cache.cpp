@@ -68,8 +68,7 @@ FogTextureParams *textureInstance_create(int32_t materialId, int32_t mapNumber, 
   keyOfName(name, instance->materialName);
   // The whole block is copied: on this platform it is larger than the
   // host's 32-bit layout, and a shorter copy would cut timeSource.
-  const FogTextureParams *source = activeFogParams ? activeFogParams : &fogParamDefaults;
-  memcpy(&instance->params, source, FOG_PARAM_BLOCK_SIZE);
+  fogParams_copyActiveInto(instance->params);
   instanceListHead = instance;
   for (double &scale : instance->patternScale) scale = 1.0;
   instance->inverseScaleZ = 1.0f;

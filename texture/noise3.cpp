@@ -1,24 +1,13 @@
-// noise3.cpp - the lattice noise: hash, cell, Hermite weights and blend, the
-// cached evaluation and the fractal sum, written plainly; the reference for
-// the module's fast paths.
+// noise3.cpp - the lattice noise: hash, cell, Hermite weights and blend, and
+// the fresh evaluation of all four elements at one point, written plainly.
 #include "noise3.h"
 
 #include <cmath>
 
+#include "noise3_constants.h"
 #include "saturating_int32.h"
 
 namespace {
-
-// Per element of a corner's random numbers: the multipliers of X, Y and Z
-// that form the hashed word. Row 0 deliberately takes 67 for X and 59 for Y.
-constexpr uint32_t kCornerMultipliers[4][3] = {
-    {67, 59, 71},
-    {73, 79, 83},
-    {89, 97, 101},
-    {103, 107, 109},
-};
-
-constexpr double kTwoToMinus30 = 9.313225746154785e-10;
 
 // Brings a lattice coordinate (an integral double) into the period. The
 // rounded form is exact for magnitudes below about 2^53; beyond that, or for
@@ -27,7 +16,7 @@ constexpr double kTwoToMinus30 = 9.313225746154785e-10;
 double wrapLatticeCoordinate(double f) {
   const double half = NOISE3_HALF_PERIOD;
   if (f > half || f < -half) {
-    f = f - std::floor(f * 1e-9 + 0.5) * NOISE3_PERIOD;
+    f = f - std::floor(f * NOISE3_INVERSE_PERIOD + 0.5) * NOISE3_PERIOD;
   }
   if (f >= -half && f <= half) {
     return f;
@@ -47,14 +36,14 @@ double wrapLatticeCoordinate(double f) {
 } // namespace
 
 double noise3Hash(uint32_t n) noexcept {
-  n = n ^ (n << 13);
-  uint32_t m = n * (n * n * 15731u + 789221u) - 771171059u;
-  m = m & 0x7FFFFFFFu;
-  return 1.0 - m * kTwoToMinus30;
+  n = n ^ (n << NOISE3_HASH_SHIFT);
+  uint32_t m = n * (n * n * NOISE3_HASH_A + NOISE3_HASH_B) - NOISE3_HASH_C;
+  m = m & NOISE3_HASH_MASK;
+  return 1.0 - m * NOISE3_TWO_TO_MINUS_30;
 }
 
 double noise3CornerHash(int element, int32_t x, int32_t y, int32_t z) noexcept {
-  const uint32_t *mul = kCornerMultipliers[element];
+  const uint32_t *mul = NOISE3_CORNER_MULTIPLIERS[element];
   // Unsigned arithmetic: the word wraps modulo 2^32 by design.
   const uint32_t word = mul[0] * static_cast<uint32_t>(x) + mul[1] * static_cast<uint32_t>(y) +
                         mul[2] * static_cast<uint32_t>(z);
@@ -97,11 +86,22 @@ NoiseResult noise3Blend(const NoiseResult &lower, const NoiseResult &upper, doub
   return r;
 }
 
-void Noise3Lattice::interpolate(NoiseResult &result, int corner, int level) const noexcept {
+namespace {
+
+// The lattice cell of the point on each axis.
+struct Noise3Cells {
+  int32_t lower[3];
+  int32_t upper[3];
+  double fraction[3];
+};
+
+// Level 0 takes the random numbers of one corner; each level above blends
+// two results of the level below along one more axis.
+void interpolate(const Noise3Cells &cells, NoiseResult &result, int corner, int level) {
   if (level == 0) {
-    const int32_t x = (corner & 1) ? upper_[0] : lower_[0];
-    const int32_t y = (corner & 2) ? upper_[1] : lower_[1];
-    const int32_t z = (corner & 4) ? upper_[2] : lower_[2];
+    const int32_t x = (corner & 1) ? cells.upper[0] : cells.lower[0];
+    const int32_t y = (corner & 2) ? cells.upper[1] : cells.lower[1];
+    const int32_t z = (corner & 4) ? cells.upper[2] : cells.lower[2];
     for (int j = 0; j < 4; ++j) {
       result[j] = noise3CornerHash(j, x, y, z);
     }
@@ -110,50 +110,22 @@ void Noise3Lattice::interpolate(NoiseResult &result, int corner, int level) cons
   const int axis = level - 1;
   NoiseResult lower;
   NoiseResult upper;
-  interpolate(lower, corner, level - 1);
-  interpolate(upper, corner | (1 << axis), level - 1);
-  result = noise3Blend(lower, upper, fraction_[axis], axis);
+  interpolate(cells, lower, corner, level - 1);
+  interpolate(cells, upper, corner | (1 << axis), level - 1);
+  result = noise3Blend(lower, upper, cells.fraction[axis], axis);
 }
 
-const NoiseResult &Noise3Lattice::evaluate(const float point[3]) noexcept {
-  const double p[3] = {point[0], point[1], point[2]};
-  // Exact equality: a NaN coordinate never hits, and a cached NaN never matches.
-  if (p[0] == cachedPoint_[0] && p[1] == cachedPoint_[1] && p[2] == cachedPoint_[2]) {
-    return cachedResult_;
-  }
-  return refill(point);
-}
+} // namespace
 
-const NoiseResult &Noise3Lattice::refill(const float point[3]) noexcept {
-  const double p[3] = {point[0], point[1], point[2]};
+NoiseResult noise3Fresh(const float point[3]) noexcept {
+  Noise3Cells cells;
   for (int axis = 0; axis < 3; ++axis) {
-    cachedPoint_[axis] = p[axis];
-    const Noise3Cell cell = noise3Cell(p[axis]);
-    lower_[axis] = cell.lower;
-    upper_[axis] = cell.upper;
-    fraction_[axis] = cell.fraction;
+    const Noise3Cell cell = noise3Cell(static_cast<double>(point[axis]));
+    cells.lower[axis] = cell.lower;
+    cells.upper[axis] = cell.upper;
+    cells.fraction[axis] = cell.fraction;
   }
-  interpolate(cachedResult_, 0, 3);
-  return cachedResult_;
-}
-
-double fractalSum(Noise3Lattice &lattice, const float point[3], double levelOfDetail) noexcept {
-  float copy[3] = {point[0], point[1], point[2]};
-  const int32_t octaves = noise3TruncateToInt32(levelOfDetail);
-  double amplitude = 1.0;
-  double sum = 0.0;
-  for (int32_t i = 0; i < octaves; ++i) {
-    const NoiseResult &r = lattice.evaluate(copy);
-    sum = amplitude * r[0] + sum;
-    amplitude = amplitude * 0.5;
-    for (float &c : copy) {
-      c = static_cast<float>(c * 2.0);
-    }
-  }
-  const double fraction = levelOfDetail - octaves;
-  if (fraction == 0.0) {
-    return sum;
-  }
-  const NoiseResult &r = lattice.evaluate(copy);
-  return (fraction * amplitude) * r[0] + sum;
+  NoiseResult result;
+  interpolate(cells, result, 0, 3);
+  return result;
 }

@@ -14,22 +14,20 @@
 // evaluated and is not reentrant: the host calls the module one call at a
 // time.
 //
-// Noise3Lattice and the fractalSum that takes one are the plain recursive
-// evaluation, kept as the reference that the module's fast paths
-// (noise3_cache.h, noise3_lanes.h) are tested and timed against.
+// The plain lattice with its own cache, which the module's fast paths
+// (noise3_cache.h, noise3_lanes.h) are tested and timed against, is not
+// part of the module: reference/noise3_reference.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "noise3_constants.h"
+
 // Element 0..2: the corners' x, y, z slopes blended with the value weights,
 // each in [-1, 1]; element 3: the Hermite-interpolated value, in [-1.75, 1.75].
 using NoiseResult = std::array<double, 4>;
 
-// The lattice repeats every NOISE3_PERIOD cells, with coordinates kept in
-// [-NOISE3_HALF_PERIOD, NOISE3_HALF_PERIOD].
-inline constexpr double NOISE3_PERIOD = 1e9;
-inline constexpr int32_t NOISE3_HALF_PERIOD = 500000000;
 
 // Maps the 32-bit word n to a double in (-1, 1]; 1.0 - m * 2^-30 for the
 // low 31 bits m of the scrambled word, so the result is exact.
@@ -66,28 +64,9 @@ Noise3Weights noise3Weights(double t) noexcept;
 NoiseResult noise3Blend(const NoiseResult &lower, const NoiseResult &upper, double t,
                         int axis) noexcept;
 
-// The lattice with its one-point cache. The module has one (see
-// noise3Evaluate); a fresh object starts as the module's does.
-class Noise3Lattice {
- public:
-  // The noise at the point. The reference designates the cache and stays
-  // valid until the next evaluation; an exact repeat of the last point
-  // returns the cache untouched.
-  const NoiseResult &evaluate(const float point[3]) noexcept;
-
-  // The noise at the point, evaluated without looking at the cache (which
-  // then holds the point and its result).
-  const NoiseResult &refill(const float point[3]) noexcept;
-
- private:
-  void interpolate(NoiseResult &result, int corner, int level) const noexcept;
-
-  double cachedPoint_[3] = {-100000.0, -100000.0, -100000.0};
-  NoiseResult cachedResult_ = {0.0, 0.0, 0.0, 0.0};
-  int32_t lower_[3] = {0, 0, 0};
-  int32_t upper_[3] = {0, 0, 0};
-  double fraction_[3] = {0.0, 0.0, 0.0};
-};
+// The noise at the point, evaluated afresh: the eight corners blended
+// along x, then y, then z, as the lattice cache would fill itself.
+NoiseResult noise3Fresh(const float point[3]) noexcept;
 
 // The noise at the point through the module-wide cache (noise3_cache.cpp):
 // what a Noise3Lattice alive since the module was loaded would answer.
@@ -95,9 +74,7 @@ const NoiseResult &noise3Evaluate(const float point[3]) noexcept;
 
 // Sum of element 0 of the noise over the whole octaves of levelOfDetail
 // (amplitude 1, 0.5, ... at the point, twice the point, ...), plus the
-// fractional remainder times the next octave. The point is not modified.
-double fractalSum(Noise3Lattice &lattice, const float point[3], double levelOfDetail) noexcept;
-
-// fractalSum through the module-wide cache (noise3_cache.cpp), with the
-// octaves evaluated side by side.
+// fractional remainder times the next octave, through the module-wide cache
+// (noise3_cache.cpp), with the octaves evaluated side by side. The point is
+// not modified.
 double fractalSum(const float point[3], double levelOfDetail) noexcept;

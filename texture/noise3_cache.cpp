@@ -17,8 +17,6 @@ struct ModuleCache {
 };
 
 ModuleCache moduleCache;
-// Works out the four elements of a point when noise3Evaluate needs them.
-Noise3Lattice scratchLattice;
 
 bool isCachedPoint(const float point[3]) {
   const double p[3] = {point[0], point[1], point[2]};
@@ -78,12 +76,12 @@ void noise3CacheHold(const float point[3]) noexcept {
 const NoiseResult &noise3Evaluate(const float point[3]) noexcept {
   if (isCachedPoint(point)) {
     if (!moduleCache.resultCurrent) {
-      moduleCache.result = scratchLattice.refill(point);
+      moduleCache.result = noise3Fresh(point);
       moduleCache.resultCurrent = true;
     }
     return moduleCache.result;
   }
-  moduleCache.result = scratchLattice.refill(point);
+  moduleCache.result = noise3Fresh(point);
   for (int axis = 0; axis < 3; ++axis) moduleCache.point[axis] = point[axis];
   moduleCache.pristine = false;
   moduleCache.resultCurrent = true;

@@ -16,6 +16,16 @@
 #include "exports.h"
 #include "fog_params.h"
 
+// Records the module description from its twelve values (fog_params.h),
+// then builds the default parameter list when dialogMode is 0. The first
+// dlmTextureCleanup calls it once.
+void textureModule_setUp(uint32_t paramBlockSize, const FogTextureParams *defaultParams,
+                         const FogTextureParams *activeParams, const double *scaleZParam,
+                         const double *offsetZParam, const int32_t *relativeCoordsParam,
+                         int32_t defaultImageWidth, int32_t defaultImageHeight,
+                         double previewExtentU, double previewExtentV, int32_t dialogMode,
+                         const char *textureName) noexcept;
+
 // Creates the default parameter list (twelve members, in table order) and
 // publishes it in the exported dlmTextureParameters (exports.h); resets the active block to the
 // defaults on the way. Does nothing when a list is already published. A
@@ -27,20 +37,3 @@ void buildDefaultParameterList() noexcept;
 // member naming a parameter wins. Matching lower-cases the compared leading
 // letters of the members in the host's own text; value texts are untouched.
 void parseMaterialParameters(XelMaterial *material, int32_t secondMap) noexcept;
-
-// The building blocks, with the table injectable.
-
-// When `memberText` starts with `name` (ASCII letters compared without case)
-// followed by one white-space character, the value text after that
-// character; else null. Each compared upper-case letter of the member is
-// lower-cased in place first.
-char *matchParameterName(char *memberText, const char *name) noexcept;
-
-// For each row of `table` (ending at a null name), walks the list's members
-// from last to first and reads each member that names the row into the row's
-// field. A member the host cannot hand over is skipped.
-void parseParameterList(XelStringList list, const ParameterDescriptor *table) noexcept;
-
-// Appends one member per row of `table` to the list, each its row's line.
-// Stops when a line cannot be allocated; returns false then.
-bool appendParameterLines(XelStringList list, const ParameterDescriptor *table) noexcept;

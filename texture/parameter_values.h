@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fog_params.h"
+#include "parameter_descriptor.h"
 
 // Bytes of one array element of `baseType`: 4 for PARAM_INT32, PARAM_UINT32
 // and PARAM_FLOAT, 8 for PARAM_DOUBLE, PARAM_INT64 and PARAM_UINT64, 24 for

@@ -37,8 +37,6 @@ void tellHostPictureEnded() {
   }
 }
 
-bool batchedPreview = true;
-
 // What a sample without an instance shows, as dlmTextureProcedure gives it.
 constexpr TextureColor kClear = {0.0f, 0.0f, 0.0f, 255.0f};
 
@@ -46,8 +44,8 @@ bool stopRequested(PreviewAbortTest abortTest) {
   return abortTest && abortTest() != 0;
 }
 
-// What both paths share: the u,v sample of the preview material, the steps
-// between pixels, and where each row's planes lie in the buffer.
+// The u,v sample of the preview material, the steps between pixels, and
+// where each row's planes lie in the buffer.
 class PreviewGrid {
  public:
   PreviewGrid(uint8_t *image, int32_t width, int32_t height)
@@ -84,26 +82,6 @@ class PreviewGrid {
   float stepV_;
   TextureSample sample_{};
 };
-
-// Returns 0 when every pixel was drawn, PREVIEW_ABORTED when the abort test
-// stopped the picture. One dlmTextureProcedure per pixel.
-int32_t drawPicturePerPixel(uint8_t *image, int32_t width, int32_t height,
-                            PreviewAbortTest abortTest) {
-  PreviewGrid grid(image, width, height);
-  float v = 0.0f;
-  for (int32_t row = 0; row < height; ++row) {
-    float u = 0.0f;
-    for (int32_t column = 0; column < width; ++column) {
-      if (stopRequested(abortTest)) return PREVIEW_ABORTED;
-      TextureColor color{};
-      dlmTextureProcedure(&color, &grid.sampleAt(u, v));
-      grid.put(row, column, color);
-      u = u + grid.stepU();
-    }
-    v = v + grid.stepV();
-  }
-  return 0;
-}
 
 // Up to FOG_SHADE_BATCH_MAX pixels gathered for shading together. Each
 // pixel's sample frame runs as it is added; the shading waits for the batch.
@@ -164,12 +142,14 @@ class PreviewBatch {
   int blocks_ = 0;
 };
 
-// The same picture, shaded FOG_SHADE_BATCH_MAX pixels at a time. Each pixel
-// still gets its abort test and its sample's frame (instance, clock, time,
-// point; every host call) in order; only the shading waits for the batch,
-// and it calls the host for nothing. A stop shades and writes only the
-// pixels before the stopping one.
-int32_t drawPictureBatched(uint8_t *image, int32_t width, int32_t height,
+// Returns 0 when every pixel was drawn, PREVIEW_ABORTED when the abort test
+// stopped the picture. The picture is what one dlmTextureProcedure per pixel
+// would draw, shaded FOG_SHADE_BATCH_MAX pixels at a time. Each pixel still
+// gets its abort test and its sample's frame (instance, clock, time, point;
+// every host call) in order; only the shading waits for the batch, and it
+// calls the host for nothing. A stop shades and writes only the pixels
+// before the stopping one.
+int32_t drawPicture(uint8_t *image, int32_t width, int32_t height,
                            PreviewAbortTest abortTest) {
   PreviewGrid grid(image, width, height);
   PreviewBatch batch;
@@ -197,10 +177,6 @@ int32_t drawPictureBatched(uint8_t *image, int32_t width, int32_t height,
 
 } // namespace
 
-void previewSetBatched(bool batched) {
-  batchedPreview = batched;
-}
-
 int32_t dlmTextureDisplay(uint8_t *image, int32_t *size, PreviewAbortTest abortTest) noexcept {
   return guardEntry(PREVIEW_ABORTED, [&] {
     textureModule_ensureSetUp(0);
@@ -227,7 +203,6 @@ int32_t dlmTextureDisplay(uint8_t *image, int32_t *size, PreviewAbortTest abortT
 
     xelSystem_userAbortEnable(0);
     const ScopeExit abortHandlingBackOn([] { xelSystem_userAbortEnable(1); });
-    return batchedPreview ? drawPictureBatched(image, width, height, abortTest)
-                          : drawPicturePerPixel(image, width, height, abortTest);
+    return drawPicture(image, width, height, abortTest);
   });
 }

@@ -2,8 +2,8 @@
 // shows.
 //
 // dlmTextureDisplay renders the module's default parameters at animation time
-// 0 over u and v from 0 to 0.5, by calling dlmTextureProcedure once per pixel
-// with a sample addressed by u and v, into a buffer the host supplies. Each
+// 0 over u and v from 0 to 0.5, as dlmTextureProcedure once per pixel with a
+// sample addressed by u and v would, into a buffer the host supplies. Each
 // row is planar: the red bytes of its pixels, then the green, then the blue.
 // The same export answers the host's question about the preferred size.
 #pragma once
@@ -13,11 +13,6 @@
 #include "exports.h"
 
 // dlmTextureDisplay and PREVIEW_ABORTED are declared with the other exports.
-
-// Whether dlmTextureDisplay shades a batch of pixels at a time (the
-// default) or calls dlmTextureProcedure for each; both give the same bytes,
-// host calls and state. For tests that compare the two.
-void previewSetBatched(bool batched);
 
 // A colour component as a byte: 255 above 255, 0 below 0 or for a value that
 // is not a number, else the value truncated toward zero. Inline, as it runs

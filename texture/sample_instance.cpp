@@ -78,16 +78,11 @@ FogTextureParams *createInstance(const TextureSample *sample, XelMaterial *mater
                                  int32_t mapNumber) {
   // The parse and the clock write into the active block; while a preview
   // draws, that is the module's defaults, which must stay intact.
-  FogTextureParams *active = fogParams_writableActive();
-  if (!active) return nullptr;
-  if (material) {
-    parseMaterialParameters(material, mapNumber == 2 ? 1 : 0);
-  } else {
-    // Without any material (the host could not even make the fallback one)
-    // the instance gets what the fallback material would have given it.
-    memcpy(active, &fogParamDefaults, FOG_PARAM_BLOCK_SIZE);
-  }
-  animationClock_bind(material, active);
+  if (!fogParams_activeIsWorking()) return nullptr;
+  // Without any material (the host could not even make the fallback one)
+  // the parse leaves the defaults, as the fallback material would.
+  parseMaterialParameters(material, mapNumber == 2 ? 1 : 0);
+  fogParams_bindActive(animationClock_binding(material, *activeFogParams));
   FogTextureParams *params =
       textureInstance_create(sample->materialId, mapNumber, nameOf(material));
   if (!params) return nullptr;

@@ -15,6 +15,7 @@
 #include "exact_results.h"
 #include "fog_params_compare.h"
 #include "fog_shading.h"
+#include "fog_shading_reference.h"
 #include "noise3.h"
 #include "noise3_cache.h"
 #include "noise3_lanes.h"

@@ -12,6 +12,7 @@
 #include "cad_texture_fixture.h"
 #include "fog_params_compare.h"
 #include "parameter_text.h"
+#include "working_block.h"
 
 namespace {
 
@@ -81,16 +82,16 @@ TEST_F(FogParameterTableTest, EveryParameterWrittenReadsBackIntoItsField) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    FogTextureParams &working = *fogParams_writableActive();
-    ASSERT_EQ(&working, &currentFogParams);
+    FogTextureParams &working = workingBlockForTest();
+    ASSERT_EQ(activeFogParams, &currentFogParams);
     working = c.block;
     XelStringList list = cadhost::makeStringList({});
-    ASSERT_TRUE(appendParameterLines(list, fogParameterTable));
+    ASSERT_TRUE(fogParams_appendWorkingLines(list));
     EXPECT_EQ(cadhost::stringListMembers(list).size(), std::size_t(FOG_PARAMETER_COUNT));
 
     // A field no row reaches, or two rows sharing one, would keep the poison.
     std::memset(&working, 0x5A, sizeof working);
-    parseParameterList(list, fogParameterTable);
+    fogParams_parseIntoWorking(list);
     working.useUV = c.block.useUV;
     working.animated = c.block.animated;
     working.timeSource = c.block.timeSource;

@@ -10,6 +10,7 @@
 
 #include "cad_texture_fixture.h"
 #include "fog_params_compare.h"
+#include "working_block.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(InstanceCacheTest, ANewInstanceIsFreshAndCopiesTheWholeActiveBlock) {
   // the last field.
   static const double hostClock = 12.5;
   fogParams_pointActiveAt(&currentFogParams);
-  FogTextureParams &working = *fogParams_writableActive();
+  FogTextureParams &working = workingBlockForTest();
   working = fogParamDefaults;
   working.contrast = 2.5f;
   working.timeSource = &hostClock;

@@ -1,5 +1,6 @@
 // Lattice noise: hash, lattice cells and wrap, cached evaluation, fractal sum.
 #include "noise3.h"
+#include "noise3_reference.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,8 @@
 #include "allocation_hooks.h"
 #include "cad_control.h"
 #include "fog_params_compare.h"
+#include "parameter_list.h"
+#include "working_block.h"
 
 namespace {
 
@@ -109,7 +111,7 @@ TEST_F(ParameterTextTest, SetUpRecordsTheDescriptionAndSkipsTheListInDialogMode)
 }
 
 TEST_F(ParameterTextTest, DefaultListIsBuiltOnceFromTheDefaults) {
-  std::memset(fogParams_writableActive(), 0x5A, sizeof(FogTextureParams));
+  std::memset(&workingBlockForTest(), 0x5A, sizeof(FogTextureParams));
   const int32_t listsBefore = cadhost::liveStringLists();
   buildDefaultParameterList();
   XelStringList first = dlmTextureParameters;
@@ -235,7 +237,7 @@ TEST_F(ParameterTextTest, MaterialTextOverlaysTheDefaults) {
        }},
   };
   for (const Case &c : cases) {
-    std::memset(fogParams_writableActive(), 0x5A, sizeof(FogTextureParams));
+    std::memset(&workingBlockForTest(), 0x5A, sizeof(FogTextureParams));
     XelMaterial *m = material(c.members);
     parseMaterialParameters(m, 0);
     FogTextureParams expected = fogParamDefaults;
@@ -273,10 +275,10 @@ TEST_F(ParameterTextTest, MissingMapOrTextLeavesTheDefaults) {
   XelMaterial *materials[] = {cadhost::addMaterial(noUserData), cadhost::addMaterial(noMaps),
                               nullptr};
   for (XelMaterial *m : materials) {
-    std::memset(fogParams_writableActive(), 0x5A, sizeof(FogTextureParams));
+    std::memset(&workingBlockForTest(), 0x5A, sizeof(FogTextureParams));
     parseMaterialParameters(m, 0);
     EXPECT_FOG_PARAMS_EQ(currentFogParams, fogParamDefaults);
-    std::memset(fogParams_writableActive(), 0x5A, sizeof(FogTextureParams));
+    std::memset(&workingBlockForTest(), 0x5A, sizeof(FogTextureParams));
     parseMaterialParameters(m, 1);
     EXPECT_FOG_PARAMS_EQ(currentFogParams, fogParamDefaults);
   }

@@ -1,5 +1,6 @@
 // The batched preview: the plain picture's bytes at every instruction-set
-// level, and the per-pixel path's host calls, abort tests and state.
+// level, and the host calls, abort tests and state of one dlmTextureProcedure
+// per pixel.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,13 +10,62 @@
 #include "cad_texture_fixture.h"
 #include "fog_params_compare.h"
 #include "fog_shading.h"
+#include "fog_shading_reference.h"
 #include "noise3.h"
 #include "preview.h"
+#include "scope_exit.h"
 #include "simd_levels.h"
 
 namespace {
 
 constexpr uint8_t kSentinel = 0x5A;
+
+// The preview as the host expects it, one dlmTextureProcedure per pixel:
+// the defaults active while it draws, the preview instance made first, the
+// host's abort handling off around the pixels, the host told at the end.
+int32_t perPixelPreview(uint8_t *image, int32_t width, int32_t height,
+                        PreviewAbortTest abortTest) {
+  textureModule_ensureSetUp(0);
+  const TextureModuleDescription &module = textureModuleDescription;
+  const FogTextureParams *remembered = fogParams_pointActiveAt(&fogParamDefaults);
+  const ScopeExit restoreActive([remembered] { fogParams_pointActiveAt(remembered); });
+  const ScopeExit tellEnded([&module] {
+    if (module.dialogMode != 0)
+      xelDialog_cmdNumberQueue(0, XEL_CMD_TEXTURE_PREVIEW_DONE, module.textureName, 1);
+  });
+  if (!textureInstance_find(-1, 1) && !textureInstance_create(-1, 1, "")) return PREVIEW_ABORTED;
+  xelSystem_userAbortEnable(0);
+  const ScopeExit abortHandlingBackOn([] { xelSystem_userAbortEnable(1); });
+  const float stepU = float(double(module.previewExtentU) / width);
+  const float stepV = float(double(module.previewExtentV) / height);
+  TextureSample sample{};
+  sample.flags = SAMPLE_UV;
+  sample.materialId = -1;
+  sample.v = 0.0f;
+  for (int32_t row = 0; row < height; ++row) {
+    sample.u = 0.0f;
+    for (int32_t column = 0; column < width; ++column) {
+      if (abortTest && abortTest() != 0) return PREVIEW_ABORTED;
+      TextureColor color{};
+      dlmTextureProcedure(&color, &sample);
+      uint8_t *red = image + size_t(3) * width * row;
+      red[column] = previewByte(color.red);
+      red[width + column] = previewByte(color.green);
+      red[2 * size_t(width) + column] = previewByte(color.blue);
+      sample.u = sample.u + stepU;
+    }
+    sample.v = sample.v + stepV;
+  }
+  return 0;
+}
+
+// The module's preview, or the one written above.
+int32_t preview(bool module, uint8_t *image, int32_t width, int32_t height,
+                PreviewAbortTest abortTest) {
+  int32_t size[2] = {width, height};
+  return module ? dlmTextureDisplay(image, size, abortTest)
+                : perPixelPreview(image, width, height, abortTest);
+}
 
 // The preview written plainly: every pixel shaded with the defaults at time
 // 0 through the reference, u and v summed in single precision.
@@ -53,7 +103,6 @@ class PreviewLevelTest : public CadTextureTest,
   }
   void TearDown() override {
     restore();
-    previewSetBatched(true);
     CadTextureTest::TearDown();
   }
 };
@@ -93,7 +142,7 @@ struct PreviewRun {
 class PreviewPathsTest : public CadTextureTest {
  protected:
   // A preview from a fresh module state (no instance, host reset), through
-  // the batched or the per-pixel path.
+  // the module or one dlmTextureProcedure per pixel.
   static PreviewRun run(bool batched, int32_t width, int32_t height, int32_t stopAt,
                         int32_t dialogMode) {
     dlmTextureCleanup(0);
@@ -102,14 +151,11 @@ class PreviewPathsTest : public CadTextureTest {
     TextureModuleDescription description = textureModuleDescription;
     description.dialogMode = dialogMode;
     textureModule_describe(description, activeFogParams);
-    previewSetBatched(batched);
     abortTestsAt_.clear();
     stopAt_ = stopAt;
     PreviewRun r;
     r.image.assign(size_t(3) * width * height, kSentinel);
-    int32_t size[2] = {width, height};
-    r.result = dlmTextureDisplay(r.image.data(), size, recordAbortTest);
-    previewSetBatched(true);
+    r.result = preview(batched, r.image.data(), width, height, recordAbortTest);
     r.hostCalls = cadhost::callTrace();
     r.abortTestsAt = abortTestsAt_;
     r.userAbortLog = cadhost::userAbortLog();
@@ -186,13 +232,10 @@ class PreviewChangingBlockTest : public CadTextureTest {
  protected:
   static std::vector<uint8_t> picture(bool batched, bool changing) {
     dlmTextureCleanup(0);
-    previewSetBatched(batched);
     abortTests_ = 0;
     changing_ = changing;
     std::vector<uint8_t> image(size_t(3) * kWidth * kHeight, kSentinel);
-    int32_t size[2] = {kWidth, kHeight};
-    EXPECT_EQ(dlmTextureDisplay(image.data(), size, changeBlockSometimes), 0);
-    previewSetBatched(true);
+    EXPECT_EQ(preview(batched, image.data(), kWidth, kHeight, changeBlockSometimes), 0);
     return image;
   }
 

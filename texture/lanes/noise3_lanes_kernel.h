@@ -12,20 +12,21 @@
 #include <cstring>
 #include <utility>
 
+#include "noise3_constants.h"
+
 // Each instruction-set file needs its own internal copy of what follows, so
 // the definitions here are meant to sit in a header.
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
 
-constexpr double kHalfPeriod = 500000000.0;
-constexpr int32_t kHalfPeriodInt = 500000000;
-constexpr double kPeriod = 1e9;
-constexpr double kInversePeriod = 1e-9;
-constexpr double kTwoToMinus30 = 9.313225746154785e-10;
-// The row-0 corner multipliers of x, y and z.
-constexpr uint32_t kMultiplierX = 67u;
-constexpr uint32_t kMultiplierY = 59u;
-constexpr uint32_t kMultiplierZ = 71u;
+constexpr double kHalfPeriod = NOISE3_HALF_PERIOD;
+constexpr int32_t kHalfPeriodInt = NOISE3_HALF_PERIOD;
+constexpr double kPeriod = NOISE3_PERIOD;
+constexpr double kInversePeriod = NOISE3_INVERSE_PERIOD;
+// Element 0 takes the row-0 corner multipliers of x, y and z.
+constexpr uint32_t kMultiplierX = NOISE3_CORNER_MULTIPLIERS[0][0];
+constexpr uint32_t kMultiplierY = NOISE3_CORNER_MULTIPLIERS[0][1];
+constexpr uint32_t kMultiplierZ = NOISE3_CORNER_MULTIPLIERS[0][2];
 
 // The lower lattice coordinate of one coordinate, for the lanes whose wrapped
 // floor left the period (not a number, infinite, or beyond about 2^53, where
@@ -127,12 +128,12 @@ struct Noise3Lanes {
   // work in one vector.
   static Hashes hash(U first, U second) {
     W n = joined(first, second);
-    n = n ^ (n << 13);
-    W m = n * (n * n * 15731u + 789221u) - 771171059u;
-    m = m & 0x7FFFFFFFu;
+    n = n ^ (n << NOISE3_HASH_SHIFT);
+    W m = n * (n * n * NOISE3_HASH_A + NOISE3_HASH_B) - NOISE3_HASH_C;
+    m = m & NOISE3_HASH_MASK;
     const auto lanes = std::make_index_sequence<kLanes>();
-    return {1.0 - Ops::toDouble(lowHalf(m, lanes)) * kTwoToMinus30,
-            1.0 - Ops::toDouble(highHalf(m, lanes)) * kTwoToMinus30};
+    return {1.0 - Ops::toDouble(lowHalf(m, lanes)) * NOISE3_TWO_TO_MINUS_30,
+            1.0 - Ops::toDouble(highHalf(m, lanes)) * NOISE3_TWO_TO_MINUS_30};
   }
 
   struct Weights {

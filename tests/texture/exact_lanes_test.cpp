@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -191,25 +192,27 @@ TEST_P(ExactLanes, Element0MatchesTheRecursiveEvaluation) {
   }
 }
 
-// One point's octaves made in the lanes give what the listed doublings give:
-// overflow to infinity, NaN payloads, subnormals and all.
+// One point's octaves made in the lanes give what the plain evaluation gives
+// at the point doubled in single precision, octave after octave: overflow to
+// infinity, NaN payloads, subnormals and all.
 TEST_P(ExactLanes, OctavesMatchTheDoubledPoints) {
   Draw draw(17);
+  Noise3Lattice reference;
   for (int i = 0; i < 4000; ++i) {
     float point[3];
     draw.point(point);
     const int count = 1 + i % kFractalSumMaxEvaluations;
-    float points[kFractalSumMaxEvaluations][3];
-    fractalSumPoints(point, count, points);
-    double listed[kFractalSumMaxEvaluations];
     double made[kFractalSumMaxEvaluations + 1];
     made[count] = 42.0;
-    noise3Element0Lanes(points, listed, count);
     noise3OctavesElement0(point, made, count);
-    for (int octave = 0; octave < count; ++octave)
-      ASSERT_TRUE(sameResult(made[octave], listed[octave]))
+    float doubled[3] = {point[0], point[1], point[2]};
+    for (int octave = 0; octave < count; ++octave) {
+      const double plain = reference.refill(doubled)[0];
+      ASSERT_TRUE(sameResult(made[octave], plain))
           << "octave " << octave << " of " << count << " at " << describe(point) << ": "
-          << made[octave] << " instead of " << listed[octave];
+          << made[octave] << " instead of " << plain;
+      for (float &c : doubled) c = static_cast<float>(c * 2.0);
+    }
     ASSERT_EQ(made[count], 42.0) << "wrote past " << count << " values";
   }
 }
@@ -301,6 +304,65 @@ TEST_P(ExactLanes, BatchesMatchPointsShadedOneByOne) {
   }
 }
 
+// Points of one batch that share a block but not a time each swirl by the
+// angle of their own time.
+TEST_P(ExactLanes, ItemsSharingABlockSwirlAtTheirOwnTimes) {
+  Noise3Lattice reference;
+  alignCaches(reference);
+  FogTextureParams block = fogParamDefaults;
+  clampFogParams(block);
+  const double times[] = {0.0, 0.0, 1.0, 1.0, 2.5, 0.0, 2.5};
+  constexpr int kCount = int(std::size(times));
+  FogShadeItem items[kCount];
+  for (int j = 0; j < kCount; ++j) {
+    items[j].params = &block;
+    items[j].point[0] = 0.25f + 0.375f * float(j);
+    items[j].point[1] = 0.5f;
+    items[j].point[2] = -0.75f;
+    items[j].time = times[j];
+  }
+  TextureColor fast[kCount];
+  shadeFogItems(items, fast, kCount);
+  for (int j = 0; j < kCount; ++j) {
+    FogTextureParams plainBlock = block;
+    TextureColor plain;
+    shadeFogPointReference(plain, plainBlock, items[j].point, items[j].time, reference);
+    EXPECT_TRUE(sameResult(fast[j], plain)) << "item " << j << " at time " << times[j];
+  }
+}
+
+// A contrast a hair away from 1 still raises to its power; only exactly 1
+// may skip it. One point at a time and in a batch.
+TEST_P(ExactLanes, ContrastsNearOneTakeThePower) {
+  Noise3Lattice reference;
+  alignCaches(reference);
+  for (const float contrast : {0.9995f, 1.0005f, std::nextafter(1.0f, 0.0f), 1.0f}) {
+    SCOPED_TRACE(contrast);
+    FogTextureParams block = fogParamDefaults;
+    block.contrast = contrast;
+    FogShadeJob jobs[3];
+    for (int j = 0; j < 3; ++j) {
+      jobs[j].params = block;
+      jobs[j].time = 0.0;
+      jobs[j].point[0] = 0.3f + 0.7f * float(j);
+      jobs[j].point[1] = -1.1f;
+      jobs[j].point[2] = 0.45f;
+    }
+    TextureColor batched[3];
+    shadeFogBatch(jobs, batched, 3);
+    for (int j = 0; j < 3; ++j) {
+      FogTextureParams fastBlock = block;
+      FogTextureParams plainBlock = block;
+      TextureColor fast;
+      TextureColor plain;
+      shadeFogPoint(fast, fastBlock, jobs[j].point, 0.0);
+      shadeFogPointReference(plain, plainBlock, jobs[j].point, 0.0, reference);
+      EXPECT_TRUE(sameResult(fast, plain)) << "point " << j;
+      EXPECT_TRUE(sameResult(batched[j], plain)) << "batched point " << j;
+    }
+  }
+}
+
 // Each scenario runs as the first use of the lattice in a fresh process,
 // where the cache still holds its start-up entry; true when the module's
 // answers equal those of a fresh reference lattice.
@@ -319,6 +381,16 @@ bool startUpShadingAtTheInitialPoint() {
   shadeFogPoint(fast, fastBlock, kInitialPoint, 0.0);
   shadeFogPointReference(plain, plainBlock, kInitialPoint, 0.0, reference);
   return sameResult(fast, plain) && fractalSum(reference, kInitialPoint, 1.0) != 0.0;
+}
+
+// A sum whose only evaluation is the start-up point leaves the start-up
+// entry in place: the evaluation there still answers zeros, and so does the
+// sum again.
+bool startUpEntrySurvivesASumThatOnlyHitsIt() {
+  Noise3Lattice reference;
+  return sameResult(fractalSum(kInitialPoint, 1.0), fractalSum(reference, kInitialPoint, 1.0)) &&
+         sameResult(noise3Evaluate(kInitialPoint), reference.evaluate(kInitialPoint)) &&
+         sameResult(fractalSum(kInitialPoint, 1.0), fractalSum(reference, kInitialPoint, 1.0));
 }
 
 // Jobs that evaluate nothing, then the initial point, then others.
@@ -348,6 +420,9 @@ TEST_P(ExactLanes, TheStartUpEntryAnswersAsTheReferenceDoes) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(startUpSumAtTheInitialPoint() ? 0 : 1), ::testing::ExitedWithCode(0), "")
       << "fractal sum";
+  EXPECT_EXIT(std::exit(startUpEntrySurvivesASumThatOnlyHitsIt() ? 0 : 1),
+              ::testing::ExitedWithCode(0), "")
+      << "a sum that only hits the start-up entry";
   EXPECT_EXIT(std::exit(startUpShadingAtTheInitialPoint() ? 0 : 1), ::testing::ExitedWithCode(0),
               "")
       << "shading";

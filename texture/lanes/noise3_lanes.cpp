@@ -2,8 +2,8 @@
 // what the CPU offers, what the environment asks for, and the dispatch.
 #include "noise3_lanes.h"
 
+#include <atomic>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -20,58 +20,21 @@ constexpr OctavesKernel kOctavesKernels[] = {
 // leave most of an AVX-512 one idle; every CPU with AVX-512 has AVX2.
 constexpr int kFewPoints = 4;
 
-// -1 until the first use picks the starting level.
-int activeLevel = -1;
-
-int bestAvailable() {
-  for (int level = int(SimdLevel::Avx512); level > 0; --level)
-    if (simdLevelAvailable(SimdLevel(level))) return level;
-  return int(SimdLevel::Baseline);
-}
-
-int startingLevel() {
-  const char *asked = std::getenv("FOG_SIMD_LEVEL");
-  if (asked) {
-    for (SimdLevel level : kSimdLevels) {
-      if (std::strcmp(asked, simdLevelName(level)) == 0 && simdLevelAvailable(level))
-        return int(level);
-    }
-  }
-  return bestAvailable();
-}
+// -1 until the first use picks the starting level. Atomic, so that the
+// choice is made once even if two threads make the first use together.
+std::atomic<int> activeLevel{-1};
 
 int currentLevel() {
-  if (activeLevel < 0) activeLevel = startingLevel();
-  return activeLevel;
+  int level = activeLevel.load(std::memory_order_relaxed);
+  if (level >= 0) return level;
+  int unset = -1;
+  level = int(simdLevelRequested(std::getenv(kSimdLevelVariable)));
+  // Whichever thread stores first decides; the others take its choice.
+  if (!activeLevel.compare_exchange_strong(unset, level, std::memory_order_relaxed)) return unset;
+  return level;
 }
 
 } // namespace
-
-const char *simdLevelName(SimdLevel level) noexcept {
-  switch (level) {
-    case SimdLevel::Avx512:
-      return "avx512";
-    case SimdLevel::Avx2:
-      return "avx2";
-    case SimdLevel::Baseline:
-      break;
-  }
-  return "baseline";
-}
-
-bool simdLevelAvailable(SimdLevel level) noexcept {
-  __builtin_cpu_init();
-  switch (level) {
-    case SimdLevel::Avx512:
-      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-    case SimdLevel::Avx2:
-      return __builtin_cpu_supports("avx2");
-    case SimdLevel::Baseline:
-      return true;
-  }
-  return false;
-}
 
 SimdLevel simdLevelActive() noexcept {
   return SimdLevel(currentLevel());
@@ -79,7 +42,7 @@ SimdLevel simdLevelActive() noexcept {
 
 bool simdLevelSelect(SimdLevel level) noexcept {
   if (!simdLevelAvailable(level)) return false;
-  activeLevel = int(level);
+  activeLevel.store(int(level), std::memory_order_relaxed);
   return true;
 }
 

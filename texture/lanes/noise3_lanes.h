@@ -9,21 +9,13 @@
 // no fused multiply-add, the same rounding. They know nothing of the
 // module's one-point cache; the caller applies it.
 //
-// The level starts as the best this CPU offers, lowered by the environment
-// variable FOG_SIMD_LEVEL (baseline, avx2 or avx512) when that names an
-// available level; tests switch it with simdLevelSelect.
+// The level is chosen once, at the first use, as simd_level.h says: the best
+// this CPU offers, lowered by the environment variable FOG_SIMD_LEVEL
+// (baseline, avx2 or avx512) when that names an available level. Tests and
+// benchmarks switch it with simdLevelSelect.
 #pragma once
 
-enum class SimdLevel : int { Baseline = 0, Avx2 = 1, Avx512 = 2 };
-
-inline constexpr SimdLevel kSimdLevels[] = {SimdLevel::Baseline, SimdLevel::Avx2,
-                                            SimdLevel::Avx512};
-
-// "baseline", "avx2", "avx512".
-const char *simdLevelName(SimdLevel level) noexcept;
-
-// Whether this CPU (and its operating system) runs the level's code.
-bool simdLevelAvailable(SimdLevel level) noexcept;
+#include "simd_level.h"
 
 // The level the kernels run at now.
 SimdLevel simdLevelActive() noexcept;

@@ -3,7 +3,10 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 #include "cad_control.h"
+#include "simd_level.h"
 
 namespace fogrender {
 namespace {
@@ -28,6 +31,10 @@ bool bind(void *library, const char *name, Function &function, std::string &erro
 
 std::unique_ptr<TextureModule> TextureModule::load(const std::string &texturesDir,
                                                    std::string &error) {
+  // The module would quietly run at its best level instead of one it cannot
+  // follow, so the choice is refused here, where the user can be told.
+  error = simdLevelRequestProblem(std::getenv(kSimdLevelVariable));
+  if (!error.empty()) return nullptr;
   std::unique_ptr<TextureModule> module(new TextureModule);
   module->path_ = texturesDir.empty() ? std::string("fog.so") : texturesDir + "/fog.so";
   // A bare name would make dlopen search the library path instead.

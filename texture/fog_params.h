@@ -119,9 +119,9 @@ bool fogParams_appendWorkingLines(XelStringList list) noexcept;
 // The working fields that tie a block to the animation clock and to the
 // sample's addressing (animation_clock.h decides them).
 struct FogClockBinding {
-  int32_t animated;          // drift or swirl is non-zero
-  const double *timeSource;  // the host's clock, or staticZeroTime; never null
-  int32_t useUV;             // shade at (u, v)
+  int32_t animated;         // drift or swirl is non-zero
+  const double *timeSource; // the host's clock, or staticZeroTime; never null
+  int32_t useUV;            // shade at (u, v)
 };
 
 // Sets the binding's fields in the active block; does nothing while the

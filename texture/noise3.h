@@ -28,7 +28,6 @@
 // each in [-1, 1]; element 3: the Hermite-interpolated value, in [-1.75, 1.75].
 using NoiseResult = std::array<double, 4>;
 
-
 // Maps the 32-bit word n to a double in (-1, 1]; 1.0 - m * 2^-30 for the
 // low 31 bits m of the scrambled word, so the result is exact.
 double noise3Hash(uint32_t n) noexcept;

@@ -149,8 +149,7 @@ class PreviewBatch {
 // every host call) in order; only the shading waits for the batch, and it
 // calls the host for nothing. A stop shades and writes only the pixels
 // before the stopping one.
-int32_t drawPicture(uint8_t *image, int32_t width, int32_t height,
-                           PreviewAbortTest abortTest) {
+int32_t drawPicture(uint8_t *image, int32_t width, int32_t height, PreviewAbortTest abortTest) {
   PreviewGrid grid(image, width, height);
   PreviewBatch batch;
   float v = 0.0f;

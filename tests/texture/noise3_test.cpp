@@ -1,12 +1,13 @@
 // Lattice noise: hash, lattice cells and wrap, cached evaluation, fractal sum.
 #include "noise3.h"
-#include "noise3_reference.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+
+#include "noise3_reference.h"
 
 namespace {
 

@@ -23,8 +23,7 @@ constexpr uint8_t kSentinel = 0x5A;
 // The preview as the host expects it, one dlmTextureProcedure per pixel:
 // the defaults active while it draws, the preview instance made first, the
 // host's abort handling off around the pixels, the host told at the end.
-int32_t perPixelPreview(uint8_t *image, int32_t width, int32_t height,
-                        PreviewAbortTest abortTest) {
+int32_t perPixelPreview(uint8_t *image, int32_t width, int32_t height, PreviewAbortTest abortTest) {
   textureModule_ensureSetUp(0);
   const TextureModuleDescription &module = textureModuleDescription;
   const FogTextureParams *remembered = fogParams_pointActiveAt(&fogParamDefaults);

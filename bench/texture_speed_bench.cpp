@@ -1,13 +1,20 @@
-// Speed of the texture module's fast paths against the plain reference, at
-// every instruction-set level this CPU has, measured side by side in one
-// process and printed as ratios (fast time / reference time): lattice noise,
-// fractal sums, one shading point, one u,v sample through
-// dlmTextureProcedure as a host calls it, and the 256 x 256 preview.
+// Speed of the texture module's fast paths at every instruction-set level
+// this CPU has, against two yardsticks: the plain transcription of the
+// arithmetic (bench/plain) and the project's reference (the old module code,
+// through its lattice cache). Lattice noise, fractal sums, one shading
+// point, one u,v sample through dlmTextureProcedure as a host calls it, and
+// the 256 x 256 preview; the last two also through the fog.so of the default
+// build, the module as it ships, loaded as a host loads it. All paths of a
+// case take turns in one process and are printed as ratios to the plain
+// transcription, next to the least time this CPU could take
+// (shading_bound.h).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,7 +26,10 @@
 #include "fog_shading_reference.h"
 #include "noise3.h"
 #include "noise3_lanes.h"
+#include "plain_fog.h"
 #include "preview.h"
+#include "shading_bound.h"
+#include "shipped_module.h"
 
 namespace {
 
@@ -51,34 +61,47 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// Median time per item of each path, and the median over the runs of each
+// path's time over the first path's (the plain transcription's).
 struct Timing {
-  double reference; // seconds per item
-  double fast;
-  double ratio;
+  std::vector<double> seconds;
+  std::vector<double> ratios;
 };
 
-// Reference and fast pass take turns, so that a machine busy with other work
-// slows both alike; the ratio is the median of the runs' ratios.
-Timing timePair(const std::function<void()> &reference, const std::function<void()> &fast,
-                int items) {
-  reference(); // warm up
-  fast();
-  std::vector<double> referenceTimes, fastTimes, ratios;
+// The paths take turns, so that a machine busy with other work slows them
+// alike.
+Timing timeInTurns(const std::vector<std::function<void()>> &paths, int items) {
+  for (const auto &path : paths) path(); // warm up
+  std::vector<std::vector<double>> times(paths.size());
+  std::vector<std::vector<double>> ratios(paths.size());
   for (int run = 0; run < kRuns; ++run) {
-    const double r = secondsOf(reference);
-    const double f = secondsOf(fast);
-    referenceTimes.push_back(r / items);
-    fastTimes.push_back(f / items);
-    ratios.push_back(f / r);
+    std::vector<double> t;
+    for (const auto &path : paths) t.push_back(secondsOf(path));
+    for (size_t p = 0; p < paths.size(); ++p) {
+      times[p].push_back(t[p] / items);
+      ratios[p].push_back(t[p] / t[0]);
+    }
   }
-  return {median(referenceTimes), median(fastTimes), median(ratios)};
+  Timing timing;
+  for (size_t p = 0; p < paths.size(); ++p) {
+    timing.seconds.push_back(median(times[p]));
+    timing.ratios.push_back(median(ratios[p]));
+  }
+  return timing;
 }
 
 struct Case {
   std::string name;
   int items;
+  std::function<void()> plain;
   std::function<void()> reference;
   std::function<void()> fast;
+  // The same through the shipped module at a level; empty where the module
+  // has no export for it.
+  std::function<std::function<void()>(ShippedModule &)> shipped;
+  // Noise evaluations of each of a point's two sums, for the bound; 0: no
+  // bound printed.
+  int evaluationsPerSum = 0;
 };
 
 std::string cpuName() {
@@ -105,17 +128,19 @@ void setUpHost() {
   cadhost::addMaterial(material);
 }
 
-void plainPreview(std::vector<uint8_t> &image, Noise3Lattice &lattice) {
+// The preview written plainly: every pixel shaded with the defaults at
+// time 0 through `shade`, u and v summed in single precision.
+template <class Shade>
+void plainPreview(std::vector<uint8_t> &image, Shade shade) {
   const float step = float(0.5 / kPreviewSize);
   float v = 0.0f;
   for (int row = 0; row < kPreviewSize; ++row) {
     uint8_t *red = &image[size_t(3) * kPreviewSize * row];
     float u = 0.0f;
     for (int column = 0; column < kPreviewSize; ++column) {
-      FogTextureParams block = fogParamDefaults;
       TextureColor color;
       const float point[3] = {u, v, 0.0f};
-      shadeFogPointReference(color, block, point, 0.0, lattice);
+      shade(color, point);
       red[column] = previewByte(color.red);
       red[kPreviewSize + column] = previewByte(color.green);
       red[2 * kPreviewSize + column] = previewByte(color.blue);
@@ -125,34 +150,82 @@ void plainPreview(std::vector<uint8_t> &image, Noise3Lattice &lattice) {
   }
 }
 
+// A u,v sample of the bench material at each point, through `procedure`.
+std::function<void()> uvSamples(const std::vector<std::array<float, 3>> &points,
+                                ShippedModule::Procedure procedure) {
+  return [&points, procedure] {
+    TextureSample sample{};
+    sample.flags = SAMPLE_UV;
+    sample.materialId = kMaterialId;
+    TextureColor color;
+    for (const auto &p : points) {
+      sample.u = p[0];
+      sample.v = p[1];
+      procedure(&color, &sample);
+      sink = color.red;
+    }
+  };
+}
+
+std::function<void()> previewThrough(std::vector<uint8_t> &image, ShippedModule::Display display) {
+  return [&image, display] {
+    int32_t size[2] = {kPreviewSize, kPreviewSize};
+    display(image.data(), size, nullptr);
+  };
+}
+
+// The fog.so of the default build, or the one named by the first argument.
+std::string shippedPath(int argc, char **argv) {
+  return argc > 1 ? argv[1] : FOG_SHIPPED_CAD_PLUGIN;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
   setUpHost();
   const auto points = scatteredPoints();
   Noise3Lattice lattice;
   std::vector<double> values(kPoints);
   std::vector<uint8_t> image(size_t(3) * kPreviewSize * kPreviewSize);
   const auto *pointArray = reinterpret_cast<const float(*)[3]>(points.data());
+  const FogTextureParams defaults = fogParamDefaults;
 
-  const auto fractal = [&](double level, bool fast) {
-    return [&, level, fast] {
+  const auto fractal = [&](double level, int path) {
+    return [&, level, path] {
       double total = 0.0;
       for (const auto &p : points)
-        total += fast ? fractalSum(p.data(), level) : fractalSum(lattice, p.data(), level);
+        total += path == 0   ? plainfog::fractalSum(p.data(), level)
+                 : path == 1 ? fractalSum(lattice, p.data(), level)
+                             : fractalSum(p.data(), level);
       sink = total;
     };
   };
-  const auto shading = [&](int levelOfDetail, bool fast) {
-    return [&, levelOfDetail, fast] {
-      FogTextureParams block = fogParamDefaults;
+  const auto shading = [&](int levelOfDetail, int path) {
+    return [&, levelOfDetail, path] {
+      FogTextureParams block = defaults;
       block.levelOfDetail = float(levelOfDetail);
       TextureColor color;
       for (const auto &p : points) {
-        if (fast)
-          shadeFogPoint(color, block, p.data(), kTime);
-        else
+        if (path == 0)
+          plainfog::shade(color, block, p.data(), kTime);
+        else if (path == 1)
           shadeFogPointReference(color, block, p.data(), kTime, lattice);
+        else
+          shadeFogPoint(color, block, p.data(), kTime);
+        sink = color.red;
+      }
+    };
+  };
+  const auto uvPlain = [&](bool reference) {
+    return [&, reference] {
+      FogTextureParams block = defaults;
+      TextureColor color;
+      for (const auto &p : points) {
+        const float point[3] = {p[0], p[1], 0.0f};
+        if (reference)
+          shadeFogPointReference(color, block, point, kTime, lattice);
+        else
+          plainfog::shade(color, block, point, kTime);
         sink = color.red;
       }
     };
@@ -162,6 +235,15 @@ int main() {
       {"noise evaluation", kPoints,
        [&] {
          double total = 0.0;
+         double r[4];
+         for (const auto &p : points) {
+           plainfog::noise(p.data(), r);
+           total += r[0];
+         }
+         sink = total;
+       },
+       [&] {
+         double total = 0.0;
          for (const auto &p : points) total += lattice.evaluate(p.data())[0];
          sink = total;
        },
@@ -169,68 +251,80 @@ int main() {
          for (int i = 0; i < kPoints; i += 32)
            noise3Element0Lanes(pointArray + i, values.data() + i, 32);
          sink = values[kPoints - 1];
-       }},
-      {"fractal sum, 3 octaves", kPoints, fractal(3.0, false), fractal(3.0, true)},
-      {"fractal sum, 24 octaves", kPoints, fractal(24.0, false), fractal(24.0, true)},
-      {"shadeFogPoint, 3 octaves", kPoints, shading(3, false), shading(3, true)},
-      {"shadeFogPoint, 24 octaves", kPoints, shading(24, false), shading(24, true)},
-      {"dlmTextureProcedure, one u,v sample", kPoints,
+       },
+       nullptr, 0},
+      {"fractal sum, 3 octaves", kPoints, fractal(3.0, 0), fractal(3.0, 1), fractal(3.0, 2),
+       nullptr, 0},
+      {"fractal sum, 24 octaves", kPoints, fractal(24.0, 0), fractal(24.0, 1), fractal(24.0, 2),
+       nullptr, 0},
+      {"shadeFogPoint, 3 octaves", kPoints, shading(3, 0), shading(3, 1), shading(3, 2), nullptr,
+       3},
+      {"shadeFogPoint, 24 octaves", kPoints, shading(24, 0), shading(24, 1), shading(24, 2),
+       nullptr, 24},
+      {"dlmTextureProcedure, one u,v sample", kPoints, uvPlain(false), uvPlain(true),
+       uvSamples(points, dlmTextureProcedure),
+       [&](ShippedModule &m) { return uvSamples(points, m.procedure); }, 3},
+      {"dlmTextureDisplay, 256 x 256 preview", kPreviewSize * kPreviewSize,
        [&] {
-         FogTextureParams block = fogParamDefaults;
-         TextureColor color;
-         for (const auto &p : points) {
-           const float point[3] = {p[0], p[1], 0.0f};
-           shadeFogPointReference(color, block, point, kTime, lattice);
-           sink = color.red;
-         }
+         plainPreview(image, [&](TextureColor &color, const float point[3]) {
+           plainfog::shade(color, defaults, point, 0.0);
+         });
        },
        [&] {
-         TextureSample sample{};
-         sample.flags = SAMPLE_UV;
-         sample.materialId = kMaterialId;
-         TextureColor color;
-         for (const auto &p : points) {
-           sample.u = p[0];
-           sample.v = p[1];
-           dlmTextureProcedure(&color, &sample);
-           sink = color.red;
-         }
-       }},
-      {"dlmTextureDisplay, 256 x 256 preview", 1, [&] { plainPreview(image, lattice); },
-       [&] {
-         int32_t size[2] = {kPreviewSize, kPreviewSize};
-         dlmTextureDisplay(image.data(), size, nullptr);
-       }},
+         plainPreview(image, [&](TextureColor &color, const float point[3]) {
+           FogTextureParams block = defaults;
+           shadeFogPointReference(color, block, point, 0.0, lattice);
+         });
+       },
+       previewThrough(image, dlmTextureDisplay),
+       [&](ShippedModule &m) { return previewThrough(image, m.display); }, 3},
   };
 
-  std::printf("texture speed on %s\n", cpuName().c_str());
-  std::printf(
-      "time per item, median of %d runs taking turns with the reference;\n"
-      "in brackets the median ratio fast / reference\n",
-      kRuns);
-  std::printf("%-38s %12s", "", "reference");
   std::vector<SimdLevel> levels;
-  for (SimdLevel level : kSimdLevels) {
-    if (!simdLevelAvailable(level)) continue;
-    levels.push_back(level);
-    std::printf(" %22s", simdLevelName(level));
+  for (SimdLevel level : kSimdLevels)
+    if (simdLevelAvailable(level)) levels.push_back(level);
+
+  // The module as shipped, one copy per level.
+  const std::string shipped = shippedPath(argc, argv);
+  std::vector<std::unique_ptr<ShippedModule>> shippedModules;
+  for (SimdLevel level : levels) {
+    std::string error;
+    shippedModules.push_back(ShippedModule::load(shipped, level, error));
+    if (!shippedModules.back()) std::fprintf(stderr, "texture_speed_bench: %s\n", error.c_str());
   }
-  std::printf("\n");
+
+  const double clock = cyclesPerNanosecond();
+  std::printf("texture speed on %s, %.2f GHz by a chain of additions\n", cpuName().c_str(), clock);
+  std::printf("shipped module: %s\n", shipped.c_str());
+  std::printf(
+      "time per item, median of %d runs taking turns; in brackets the median ratio to the\n"
+      "plain transcription, and for the module also to the reference (old module code);\n"
+      "bound: the least time this CPU could take (bench/shading_bound.h) and its ratio\n",
+      kRuns);
   const SimdLevel saved = simdLevelActive();
   for (const Case &c : cases) {
-    std::vector<Timing> timings;
-    std::vector<double> references;
-    for (SimdLevel level : levels) {
-      simdLevelSelect(level);
-      timings.push_back(timePair(c.reference, c.fast, c.items));
-      references.push_back(timings.back().reference);
+    std::printf("\n%s\n", c.name.c_str());
+    for (size_t l = 0; l < levels.size(); ++l) {
+      simdLevelSelect(levels[l]);
+      std::vector<std::function<void()>> paths = {c.plain, c.reference, c.fast};
+      const bool withShipped = c.shipped && shippedModules[l];
+      if (withShipped) paths.push_back(c.shipped(*shippedModules[l]));
+      const Timing t = timeInTurns(paths, c.items);
+      std::printf(
+          "  %-8s plain %8.0f ns  reference %8.0f ns (%5.3f)  module %7.0f ns (%5.3f, %5.3f)",
+          simdLevelName(levels[l]), t.seconds[0] * 1e9, t.seconds[1] * 1e9, t.ratios[1],
+          t.seconds[2] * 1e9, t.ratios[2], t.ratios[2] / t.ratios[1]);
+      if (withShipped) std::printf("  shipped %7.0f ns (%5.3f)", t.seconds[3] * 1e9, t.ratios[3]);
+      if (c.evaluationsPerSum > 0) {
+        const double bound = boundCyclesPerPoint(levels[l], c.evaluationsPerSum) / clock;
+        std::printf("  bound %5.0f ns (%5.3f)", bound, bound / (t.seconds[0] * 1e9));
+      }
+      std::printf("\n");
+      std::fflush(stdout);
     }
-    std::printf("%-38s %9.0f ns", c.name.c_str(), median(references) * 1e9);
-    for (const Timing &t : timings) std::printf(" %11.0f ns (%5.3f)", t.fast * 1e9, t.ratio);
-    std::printf("\n");
-    std::fflush(stdout);
   }
   simdLevelSelect(saved);
+  shippedModules.clear();
   dlmTextureCleanup(0);
   cadhost::reset();
   return 0;

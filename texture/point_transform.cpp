@@ -50,45 +50,46 @@ double extentScale(double extent) {
   return extent == 0.0 ? 0.0 : 2.0 / extent;
 }
 
-} // namespace
-
-void setUpViewTransform(const TextureSample *sample) {
-  TextureInstance *instance = textureInstance_current();
-  if (!instance || !sample) return;
-
+// The view a sample is seen in: its origin and rotation, and its number.
+struct SampleView {
   // Pre-filled so that a host answer that leaves a field untouched still
   // gives a defined transform.
   double origin[3] = {0.0, 0.0, 0.0};
   double rotation[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
-  int32_t viewNumber = -1;
+  int32_t number = -1;
+};
+
+SampleView viewOfSample(const TextureSample *sample) {
+  SampleView view;
   if (sample->windowId != 0) {
-    xelView_getInfoFromWindow(nullptr, nullptr, nullptr, nullptr, nullptr, origin, nullptr, nullptr,
-                              nullptr, rotation, nullptr, nullptr, &viewNumber, sample->windowId);
+    xelView_getInfoFromWindow(nullptr, nullptr, nullptr, nullptr, nullptr, view.origin, nullptr,
+                              nullptr, nullptr, view.rotation, nullptr, nullptr, &view.number,
+                              sample->windowId);
   }
   // A view number with no slot is handled as no window at all, so that
   // nothing reads or writes outside the nine slots.
-  if (sample->windowId == 0 || viewNumber < 0 || viewNumber > kLastViewNumber) {
-    viewNumber = -1;
-    for (double &c : origin) c = 0.0;
-    xelRMatrix_getIdentity(rotation);
+  if (sample->windowId == 0 || view.number < 0 || view.number > kLastViewNumber) {
+    view.number = -1;
+    for (double &c : view.origin) c = 0.0;
+    xelRMatrix_getIdentity(view.rotation);
   }
+  return view;
+}
 
+// One over the model's UORs per pattern unit: per sub-unit or per master
+// unit, as the instance's map says.
+double unitScaleOf(const TextureInstance *instance) {
   XelModelRef model = xelModelRef_getActive();
-  double unitsPerPatternUnit = instance->mapMode == kMapModeSubUnits
-                                   ? xelModelRef_getUorPerSub(model)
-                                   : xelModelRef_getUorPerMaster(model);
-  double k = 1.0 / unitsPerPatternUnit;
+  const double unitsPerPatternUnit = instance->mapMode == kMapModeSubUnits
+                                         ? xelModelRef_getUorPerSub(model)
+                                         : xelModelRef_getUorPerMaster(model);
+  return 1.0 / unitsPerPatternUnit;
+}
 
-  // The slot is chosen before the prepared test, so currentSlot always names
-  // the slot of the last view a set-up met.
-  TransformSlot *slot = &instance->transformSlots[viewNumber + 1];
-  instance->currentSlot = slot;
-  if (slot->prepared) {
-    instance->viewLocked = 1;
-    return;
-  }
-  slot->prepared = 1;
-
+// The host's screen rectangle and depth range, from its spot function table
+// when it publishes one (returned, null otherwise), else the module's
+// default picture size and 0..1.
+SpotFunction *setScreenMapping(TransformSlot *slot) {
   int32_t first = 0;
   int32_t second = textureModuleDescription.defaultImageWidth;
   int32_t third = textureModuleDescription.defaultImageHeight;
@@ -113,32 +114,65 @@ void setUpViewTransform(const TextureSample *sample) {
   slot->screenCenter[0] = double(int64_t(first) + int64_t(second)) * 0.5;
   slot->screenCenter[1] = double(int64_t(third) + int64_t(fourth)) * 0.5;
   slot->screenCenter[2] = (double(nearDepth) + double(farDepth)) * 0.5;
+  return spotTable;
+}
 
-  setTranslation(slot, instance, origin, k);
+// While the ray tracer renders with its alternative view, its origin and
+// rotation replace the window's.
+void takeAlternativeView(TransformSlot *slot, const TextureInstance *instance,
+                         const TextureSample *sample, double unitScale) {
+  XelExpressionValue value;
+  if ((sample->flags & SAMPLE_ALT_RENDER) && xelSystem_findXelDesc("VELOX") &&
+      hostSymbol("veloxNeedAltXform", &value) && value.value.integer != 0) {
+    if (const double *altOrigin = hostSymbolAddress("veloxAltRenderOrigin"))
+      setTranslation(slot, instance, altOrigin, unitScale);
+    if (const double *altRotation = hostSymbolAddress("veloxAltRenderXform"))
+      memcpy(slot->rotation, altRotation, sizeof slot->rotation);
+  }
+}
+
+// Column j of the rotation carries a view axis into pattern units along j.
+void scaleRotationColumns(TransformSlot *slot, const TextureInstance *instance, double unitScale) {
+  for (int j = 0; j < 3; ++j) {
+    const double factor = columnFactor(unitScale, instance->patternScale[j]);
+    for (int i = 0; i < 3; ++i) slot->rotation[i * 3 + j] = slot->rotation[i * 3 + j] * factor;
+  }
+}
+
+} // namespace
+
+void setUpViewTransform(const TextureSample *sample) {
+  TextureInstance *instance = textureInstance_current();
+  if (!instance || !sample) return;
+
+  const SampleView view = viewOfSample(sample);
+  const double k = unitScaleOf(instance);
+
+  // The slot is chosen before the prepared test, so currentSlot always names
+  // the slot of the last view a set-up met.
+  TransformSlot *slot = &instance->transformSlots[view.number + 1];
+  instance->currentSlot = slot;
+  if (slot->prepared) {
+    instance->viewLocked = 1;
+    return;
+  }
+  slot->prepared = 1;
+
+  SpotFunction *spotTable = setScreenMapping(slot);
+  setTranslation(slot, instance, view.origin, k);
 
   for (double &c : slot->hostOrigin) c = 0.0;
   xelParams_getActive(slot->hostOrigin, kHostActivePoint);
   for (double &c : slot->hostOrigin) c = c * k;
 
-  memcpy(slot->rotation, rotation, sizeof slot->rotation);
-
-  if ((sample->flags & SAMPLE_ALT_RENDER) && xelSystem_findXelDesc("VELOX") &&
-      hostSymbol("veloxNeedAltXform", &value) && value.value.integer != 0) {
-    if (const double *altOrigin = hostSymbolAddress("veloxAltRenderOrigin"))
-      setTranslation(slot, instance, altOrigin, k);
-    if (const double *altRotation = hostSymbolAddress("veloxAltRenderXform"))
-      memcpy(slot->rotation, altRotation, sizeof slot->rotation);
-  }
+  memcpy(slot->rotation, view.rotation, sizeof slot->rotation);
+  takeAlternativeView(slot, instance, sample, k);
 
   if ((sample->flags & SAMPLE_PERSPECTIVE) && spotTable) {
     if (auto toView = reinterpret_cast<SpotScreenToView>(spotTable[SPOT_SCREEN_TO_VIEW]))
       toView(slot->screenToView);
   }
-
-  for (int j = 0; j < 3; ++j) {
-    double factor = columnFactor(k, instance->patternScale[j]);
-    for (int i = 0; i < 3; ++i) slot->rotation[i * 3 + j] = slot->rotation[i * 3 + j] * factor;
-  }
+  scaleRotationColumns(slot, instance, k);
 }
 
 void transformSamplePoint(float point[3], const TextureSample *sample) {

@@ -48,12 +48,13 @@ inline double boundCyclesPerPoint(SimdLevel level, int evaluations) {
 }
 
 // This core's clock while it works: a chain of dependent additions, one a
-// cycle, timed. Taken as the best of a few tries, so a busy machine reads low
-// rather than high.
+// cycle, timed. Each try is short (about a millisecond) and the best of many
+// is taken, so that a try the scheduler interrupted does not count; on a
+// busy machine the figure can still read low, which makes the bound high.
 inline double cyclesPerNanosecond() {
-  constexpr uint64_t kAdditions = 50'000'000;
+  constexpr uint64_t kAdditions = 2'000'000;
   double best = 0.0;
-  for (int attempt = 0; attempt < 5; ++attempt) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
     uint64_t x = 0;
     const auto start = std::chrono::steady_clock::now();
     for (uint64_t i = 0; i < kAdditions; i += 8) {

@@ -21,10 +21,10 @@
 // colour and bytes) are about 40 scalar operations, 4 a cycle.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 
 #include "simd_level.h"
+#include "thread_clock.h"
 
 inline constexpr int kKernelInstructionsPerEvaluation = 164;
 inline constexpr int kScalarOperationsPerPoint = 40;
@@ -48,23 +48,20 @@ inline double boundCyclesPerPoint(SimdLevel level, int evaluations) {
 }
 
 // This core's clock while it works: a chain of dependent additions, one a
-// cycle, timed. Each try is short (about a millisecond) and the best of many
-// is taken, so that a try the scheduler interrupted does not count; on a
-// busy machine the figure can still read low, which makes the bound high.
+// cycle, timed by the thread's processor time; the best of many short tries.
 inline double cyclesPerNanosecond() {
   constexpr uint64_t kAdditions = 2'000'000;
   double best = 0.0;
   for (int attempt = 0; attempt < 50; ++attempt) {
     uint64_t x = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     for (uint64_t i = 0; i < kAdditions; i += 8) {
       asm volatile(
           "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\t"
           "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0"
           : "+r"(x));
     }
-    const double ns =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    const double ns = (threadSeconds() - start) * 1e9;
     if (double(kAdditions) / ns > best) best = double(kAdditions) / ns;
   }
   return best;

@@ -9,7 +9,6 @@
 // transcription, next to the least time this CPU could take
 // (shading_bound.h).
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -30,6 +29,7 @@
 #include "preview.h"
 #include "shading_bound.h"
 #include "shipped_module.h"
+#include "thread_clock.h"
 
 namespace {
 
@@ -49,11 +49,11 @@ std::vector<std::array<float, 3>> scatteredPoints() {
   return points;
 }
 
+// In processor time of this thread (thread_clock.h).
 double secondsOf(const std::function<void()> &pass) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = threadSeconds();
   pass();
-  const auto stop = std::chrono::steady_clock::now();
-  return std::chrono::duration<double>(stop - start).count();
+  return threadSeconds() - start;
 }
 
 double median(std::vector<double> values) {

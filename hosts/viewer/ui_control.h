@@ -95,6 +95,14 @@ LayerContext *layerRowContext(FeatureLayer *layer);
 // The labels of a menu's or popup's items, in order.
 std::vector<std::string> itemLabels(const UikPart *menuOrPopup);
 
+// The prompts of the item labelled `label` (the questions whose answers
+// chooseItem passes), in order; empty when it has none or there is no such
+// item.
+std::vector<std::string> itemPrompts(const UikPart *menuOrPopup, const std::string &label);
+
+// The title a live menu, popup or frame shows; empty for anything else.
+std::string partTitle(const UikPart *part);
+
 // Chooses the item labelled `label` of a live menu or popup for `context`:
 // calls its function with that context and `answers` as argument strings.
 // False (nothing called) when there is no such item or the number of

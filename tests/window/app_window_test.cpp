@@ -1,6 +1,8 @@
 // The shared window layer under a virtual X server: the context it gives,
 // the panels leaving the GL state as they found it, real key input reaching
 // the program, the picture read back, and no display told as such.
+#include "app_window.h"
+
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -10,7 +12,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "app_window.h"
 #include "temp_dir.h"
 #include "virtual_display.h"
 
@@ -78,9 +79,15 @@ class Client : public fogwindow::FrameClient {
   fogwindow::RgbPicture picture;
 };
 
+// One server for the whole program: the window layer keeps its connection
+// to the display until the process ends.
 class AppWindowTest : public ::testing::Test {
  protected:
-  VirtualDisplay display;
+  static VirtualDisplay &server() {
+    static VirtualDisplay shared;
+    return shared;
+  }
+  VirtualDisplay &display = server();
 };
 
 TEST_F(AppWindowTest, GivesAStencilledContextAndPanelsThatRestoreTheState) {

@@ -90,10 +90,11 @@ std::unique_ptr<AppWindow> AppWindow::open(const WindowSettings &settings, OpenF
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, kStencilBits);
-  window->window_ = SDL_CreateWindow(
-      settings.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-      std::max(settings.width, 1), std::max(settings.height, 1),
-      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window->window_ =
+      SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                       std::max(settings.width, 1), std::max(settings.height, 1),
+                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+          (settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN));
   if (window->window_ == nullptr) {
     failure = {OpenFailure::Kind::NoContext,
                "no OpenGL window with a compatibility profile, depth and an 8-bit stencil "
@@ -127,6 +128,9 @@ std::unique_ptr<AppWindow> AppWindow::open(const WindowSettings &settings, OpenF
     failure = {OpenFailure::Kind::NoContext, "the panels could not be set up on the context"};
     return nullptr;
   }
+  // Another GL context (an off-screen one of another API) may be made
+  // current on the thread before the window is shown.
+  if (settings.hidden) SDL_GL_MakeCurrent(window->window_, nullptr);
   return window;
 }
 
@@ -136,7 +140,10 @@ AppWindow::~AppWindow() {
   if (ImGui::GetCurrentContext() != nullptr) ImGui::DestroyContext();
   if (context_ != nullptr) SDL_GL_DeleteContext(context_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  SDL_Quit();
+  // SDL's video stays up, and with it the connection to the display: closing
+  // that connection makes Mesa unload its driver, which loses track of
+  // memory it still holds (the same reason the off-screen EGL display stays
+  // open). The process's end closes it.
 }
 
 int AppWindow::width() const {
@@ -151,7 +158,19 @@ int AppWindow::height() const {
   return h;
 }
 
-void AppWindow::runFrame(FrameClient &client) {
+void AppWindow::show(int width, int height) {
+  if (width >= 1 && height >= 1) SDL_SetWindowSize(window_, width, height);
+  SDL_ShowWindow(window_);
+  SDL_GL_MakeCurrent(window_, context_);
+}
+
+void AppWindow::runFrame(FrameClient &client, bool waitForEvent) {
+  if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
+  constexpr int kLongestWaitMs = 500;
+  if (waitForEvent) {
+    SDL_WaitEventTimeout(nullptr, kLongestWaitMs);
+    if (lastFrame_ != 0) lastFrame_ = SDL_GetPerformanceCounter();
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     ImGui_ImplSDL2_ProcessEvent(&event);
@@ -176,10 +195,9 @@ void AppWindow::runFrame(FrameClient &client) {
   }
 
   const uint64_t now = SDL_GetPerformanceCounter();
-  const double seconds =
-      lastFrame_ == 0 ? 0.0
-                      : static_cast<double>(now - lastFrame_) /
-                            static_cast<double>(SDL_GetPerformanceFrequency());
+  const double seconds = lastFrame_ == 0 ? 0.0
+                                         : static_cast<double>(now - lastFrame_) /
+                                               static_cast<double>(SDL_GetPerformanceFrequency());
   lastFrame_ = now;
 
   ImGui_ImplOpenGL2_NewFrame();
@@ -235,8 +253,7 @@ RgbPicture AppWindow::readBack() const {
   for (int32_t y = 0; y < picture.height; ++y) {
     const uint8_t *source =
         bottomUp.data() + static_cast<size_t>(picture.height - 1 - y) * rowBytes;
-    std::copy(source, source + rowBytes,
-              picture.pixels.data() + static_cast<size_t>(y) * rowBytes);
+    std::copy(source, source + rowBytes, picture.pixels.data() + static_cast<size_t>(y) * rowBytes);
   }
   return picture;
 }

@@ -20,7 +20,9 @@
 // the buffers are swapped. A modal question is a nested loop of runFrame
 // calls until it is answered.
 //
-// One window per process; everything runs on the thread that opened it.
+// One window at a time; everything runs on the thread that opened it. The
+// connection to the display stays open until the process ends, so a later
+// window opens on the same display.
 #pragma once
 
 #include <SDL.h>
@@ -38,6 +40,9 @@ struct WindowSettings {
   int height = 720;
   // Swaps wait for the display's refresh where it offers that.
   bool vsync = true;
+  // Opened hidden (and without its context current), for a program with
+  // work to do before it shows it with show().
+  bool hidden = false;
 };
 
 struct OpenFailure {
@@ -87,8 +92,15 @@ class AppWindow {
   AppWindow(const AppWindow &) = delete;
   AppWindow &operator=(const AppWindow &) = delete;
 
-  // One pass of the loop (see the top of this file).
-  void runFrame(FrameClient &client);
+  // Shows a hidden window at `width` x `height` (changed only when both are
+  // 1 or more) and makes its context current.
+  void show(int width, int height);
+
+  // One pass of the loop (see the top of this file). With `waitForEvent`
+  // the pass first sleeps until an event comes (at most half a second), for
+  // a program with nothing moving; the time slept does not count in the
+  // next frame's seconds, so nothing jumps when the user starts to move.
+  void runFrame(FrameClient &client, bool waitForEvent = false);
 
   // The whole back buffer as it is now: call it from FrameClient::drawn.
   RgbPicture readBack() const;

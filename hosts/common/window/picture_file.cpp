@@ -23,8 +23,7 @@ std::string freeNumberedName(const std::string &folder, const std::string &stem,
   for (int number = 1; number <= 999; ++number) {
     char suffix[8];
     std::snprintf(suffix, sizeof suffix, "_%03d", number);
-    const std::filesystem::path path =
-        std::filesystem::path(folder) / (stem + suffix + extension);
+    const std::filesystem::path path = std::filesystem::path(folder) / (stem + suffix + extension);
     std::error_code failure;
     if (std::filesystem::symlink_status(path, failure).type() ==
         std::filesystem::file_type::not_found)

@@ -134,6 +134,20 @@ std::vector<std::string> itemLabels(const UikPart *menuOrPopup) {
   return labels;
 }
 
+std::vector<std::string> itemPrompts(const UikPart *menuOrPopup, const std::string &label) {
+  if (!ui::isLivePart(menuOrPopup)) return {};
+  for (const auto &child : menuOrPopup->children)
+    if (child->kind == UikPart::Kind::Item && child->label == label) return child->arguments;
+  return {};
+}
+
+std::string partTitle(const UikPart *part) {
+  if (!ui::isLivePart(part)) return {};
+  const bool titled = part->kind == UikPart::Kind::Menu || part->kind == UikPart::Kind::Popup ||
+                      part->kind == UikPart::Kind::Frame;
+  return titled ? part->label : std::string();
+}
+
 bool chooseItem(UikPart *menuOrPopup, const std::string &label, void *context,
                 const std::vector<std::string> &answers) {
   if (!ui::isLivePart(menuOrPopup) ||

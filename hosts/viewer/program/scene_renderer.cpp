@@ -141,11 +141,7 @@ std::vector<int32_t> drawnSamples(int32_t count, int32_t step) {
   return samples;
 }
 
-struct Mesh {
-  std::vector<double> vertices; // x, y, z
-  std::vector<float> colours;   // r, g, b
-  std::vector<GLuint> indices;  // triangles
-
+struct Mesh : TerrainMesh {
   GLuint add(double x, double y, double z, const Colour &c) {
     vertices.insert(vertices.end(), {x, y, z});
     colours.insert(colours.end(),
@@ -256,7 +252,7 @@ Mesh terrainMesh(const Terrain &terrain, const Offset &offset, int64_t maxVertic
   return mesh;
 }
 
-void drawMesh(const Mesh &mesh) {
+void drawMesh(const TerrainMesh &mesh) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -291,8 +287,37 @@ void drawLayers(Scene *scene, const View &view) {
 
 } // namespace
 
+TerrainMesh makeTerrainMesh(const Terrain &terrain, Scene *scene, int64_t maxVertices) {
+  return terrainMesh(terrain, originOffset(scene), maxVertices);
+}
+
+void drawScene(const Terrain &terrain, const TerrainMesh &mesh, const View &view, Scene *scene) {
+  glViewport(0, 0, view.width, view.height);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDisable(GL_STENCIL_TEST);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClearDepth(1.0);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+  drawSky(view);
+  setCamera(terrain, view, originOffset(scene));
+  drawMesh(mesh);
+  drawLayers(scene, view);
+
+  const GLenum glError = glGetError();
+  if (glError != GL_NO_ERROR) {
+    std::fprintf(stderr, "fogviewer: warning: OpenGL error 0x%04X while drawing the frame\n",
+                 static_cast<unsigned>(glError));
+  }
+}
+
 SceneRenderer::SceneRenderer() = default;
 SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::releaseContext() { context_.reset(); }
 
 bool SceneRenderer::render(const Terrain &terrain, const View &view, Scene *scene,
                            viewergl::RgbImage &image, std::string &error) {
@@ -308,28 +333,7 @@ bool SceneRenderer::render(const Terrain &terrain, const View &view, Scene *scen
     error = "the off-screen OpenGL context cannot be made current";
     return false;
   }
-  const Offset offset = originOffset(scene);
-
-  glViewport(0, 0, view.width, view.height);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glDisable(GL_STENCIL_TEST);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClearDepth(1.0);
-  glClearStencil(0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-
-  drawSky(view);
-  setCamera(terrain, view, offset);
-  drawMesh(terrainMesh(terrain, offset, maxVertices_));
-  drawLayers(scene, view);
-
-  const GLenum glError = glGetError();
-  if (glError != GL_NO_ERROR) {
-    std::fprintf(stderr, "fogviewer: warning: OpenGL error 0x%04X while drawing the frame\n",
-                 static_cast<unsigned>(glError));
-  }
+  drawScene(terrain, makeTerrainMesh(terrain, scene, maxVertices_), view, scene);
   image = context_->readRgb();
   return true;
 }

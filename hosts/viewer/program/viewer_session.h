@@ -75,6 +75,24 @@ class ViewerSession {
   // Whether the session could be set up (a scene and a stack window).
   bool ready() const { return scene_ != nullptr && stackWindow_ != nullptr; }
 
+  // Runs one command as a script line would, without printing anything:
+  // false with what went wrong in `error` (an error a plug-in showed while
+  // it ran included). For a window that acts through the same commands.
+  bool runCommand(const Command &command, std::string &error) { return execute(command, error); }
+
+  // What a window shows and acts on: the scene with its stack, the terrain,
+  // the view the scripts set, the plug-in, and the canvas layers draw their
+  // stack icons for.
+  Scene *scene() const { return scene_; }
+  const Terrain &terrain() const { return terrain_; }
+  const View &view() const { return view_; }
+  const LayerPlugin &plugin() const { return plugin_; }
+  UikCanvas *stackWindow() const { return stackWindow_; }
+  SceneRenderer &renderer() { return renderer_; }
+
+  // Prints "wrote <path>", the path as the user named the output folder.
+  void reportWritten(const std::string &path) const;
+
  private:
   struct Spec;
   static const Spec kSpecs[];
@@ -99,7 +117,6 @@ class ViewerSession {
 
   void setTerrain(Terrain terrain);
   FeatureLayer *layerNamed(const Token &token, std::string &error);
-  void reportWritten(const std::string &path) const;
 
   const LayerPlugin &plugin_;
   std::string outputLabel_;

@@ -81,6 +81,9 @@ bool initVideo(OpenFailure &failure) {
 
 std::unique_ptr<AppWindow> AppWindow::open(const WindowSettings &settings, OpenFailure &failure) {
   failure = {};
+  // Signals belong to the program: SDL would turn SIGINT and SIGTERM into a
+  // request to close the window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!initVideo(failure)) return nullptr;
   std::unique_ptr<AppWindow> window(new AppWindow);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -94,7 +97,7 @@ std::unique_ptr<AppWindow> AppWindow::open(const WindowSettings &settings, OpenF
       SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                        std::max(settings.width, 1), std::max(settings.height, 1),
                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-          (settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN));
+                           (settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN));
   if (window->window_ == nullptr) {
     failure = {OpenFailure::Kind::NoContext,
                "no OpenGL window with a compatibility profile, depth and an 8-bit stencil "
@@ -167,12 +170,28 @@ void AppWindow::show(int width, int height) {
 void AppWindow::runFrame(FrameClient &client, bool waitForEvent) {
   if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
   constexpr int kLongestWaitMs = 500;
-  if (waitForEvent) {
+  if (waitForEvent && pending_.empty()) {
     SDL_WaitEventTimeout(nullptr, kLongestWaitMs);
     if (lastFrame_ != 0) lastFrame_ = SDL_GetPerformanceCounter();
   }
-  SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) {
+  SDL_Event polled;
+  while (SDL_PollEvent(&polled) != 0) pending_.push_back(polled);
+  // Events are handed on a few at a time, as a person makes them: a press
+  // after a move, or a second press or release, waits for the next frame.
+  // ImGui sees the state once a frame, and would otherwise miss a click
+  // that arrives together with the move to its button, or a key pressed and
+  // released between two frames.
+  bool moved = false;
+  bool pressed = false;
+  while (!pending_.empty()) {
+    const SDL_Event event = pending_.front();
+    const bool press = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
+                       event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
+    const bool move = event.type == SDL_MOUSEMOTION;
+    if ((press && (moved || pressed)) || (move && pressed)) break;
+    pending_.pop_front();
+    moved |= move;
+    pressed |= press;
     ImGui_ImplSDL2_ProcessEvent(&event);
     const ImGuiIO &io = ImGui::GetIO();
     bool panels = false;

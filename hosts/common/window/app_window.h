@@ -11,9 +11,10 @@
 //   if (!window) { say failure.reason; exit 1 }
 //   while (!client.finished()) window->runFrame(client);
 //
-// runFrame is one pass of the loop: every pending event goes to ImGui and
-// then to the client; the client draws its picture with GL and builds its
-// panels (FrameClient::frame); the panels are drawn over the picture with
+// runFrame is one pass of the loop: the pending events go to ImGui and then
+// to the client (a press that follows a move, or another press, waits for
+// the next pass, so that ImGui sees every click where it was made); the client draws its picture
+// with GL and builds its panels (FrameClient::frame); the panels are drawn over the picture with
 // every GL attribute, client attribute and both matrices saved before and
 // restored after, so the client's drawing never meets state the panels left;
 // the client may read the finished picture back (FrameClient::drawn); then
@@ -28,6 +29,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +121,7 @@ class AppWindow {
   bool imguiSdl_ = false;
   bool imguiGl_ = false;
   uint64_t lastFrame_ = 0;
+  std::deque<SDL_Event> pending_; // polled, not yet handed on
 };
 
 // Writes a picture as a PNG file through the safe replacement of a user's

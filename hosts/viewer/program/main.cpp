@@ -2,9 +2,11 @@
 // options, loads the Mist layer plug-in, and runs the command scripts it is
 // given (or its built-in demo session) in one session, in the --out folder.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "ui_control.h"
 #include "viewer_control.h"
 #include "viewer_session.h"
+#include "viewer_window.h"
 
 namespace {
 
@@ -37,12 +40,31 @@ struct Options {
   bool no = false;
   bool printDemo = false;
   int64_t terrainVertices = fogdem::kDefaultMaxVertices;
+  bool window = false;
+  bool noVsync = false;
 };
 
 struct LoadedScript {
   std::string name; // as given, for messages
   std::vector<fogviewer::Command> commands;
 };
+
+// The window's view of the demo: the valley from above the fog.
+constexpr char kWindowDemoView[] = "VIEW 2600 -1700 1700 -12 -27 1280 720 ;";
+
+// The demo session as the window opens on it: its terrain and its layers,
+// made and edited as the demo makes them, but nothing written (no SAVE, no
+// pictures, no session script), and the valley seen from above the fog in
+// a window of 1280 x 720. The layers are changed and unsaved, so closing
+// the window asks whether to save each.
+void keepForWindow(std::vector<fogviewer::Command> &commands) {
+  static const char *const kWriting[] = {"SAVE", "RENDER", "STACK", "WRITESESSION", "FLY", "VIEW"};
+  std::erase_if(commands, [](const fogviewer::Command &command) {
+    return std::find(std::begin(kWriting), std::end(kWriting), command.name) != std::end(kWriting);
+  });
+  fogviewer::ScriptError ignored;
+  fogviewer::parseScript(kWindowDemoView, commands, ignored);
+}
 
 // Reads and parses every script before anything runs, so that a script
 // with a typing error changes nothing at all.
@@ -55,6 +77,7 @@ bool loadScripts(const Options &options, std::vector<LoadedScript> &loaded) {
                    error.message.c_str());
       return false;
     }
+    if (options.window) keepForWindow(demo.commands);
     loaded.push_back(std::move(demo));
     return true;
   }
@@ -119,6 +142,14 @@ int run(const Options &options) {
     return 1;
   }
 
+  // Without a display the user learns it before anything runs.
+  const fogviewer::WindowChoices choices{!options.noVsync, !options.yes && !options.no};
+  std::unique_ptr<fogwindow::AppWindow> window;
+  if (options.window) {
+    window = fogviewer::openViewerWindow(choices);
+    if (!window) return 1;
+  }
+
   // Every error the viewer shows is told once, by this program.
   viewerhost::setErrorEcho(false);
   viewerhost::setResourceSearchPath({(pluginFolder / "resources").string()});
@@ -128,6 +159,15 @@ int run(const Options &options) {
   std::string error;
   const std::optional<fogviewer::LayerPlugin> plugin =
       fogviewer::loadLayerPlugin(pluginFolder.string(), "fog", error);
+  if (!plugin && window) {
+    // The window still opens, on the built-in valley, and tells why.
+    std::fprintf(stderr, "fogviewer: %s\n", error.c_str());
+    const fogviewer::LayerPlugin none;
+    fogviewer::ViewerSession session(none, "");
+    if (!session.ready()) return 1;
+    return fogviewer::runViewerWindow(*window, session, choices,
+                                      "The layer plug-in could not be loaded: " + error);
+  }
   if (!plugin) {
     std::fprintf(stderr, "fogviewer: %s\n", error.c_str());
     return 1;
@@ -146,6 +186,7 @@ int run(const Options &options) {
     ran = session.run(script.name, script.commands);
     if (!ran) break;
   }
+  if (ran && window) return fogviewer::runViewerWindow(*window, session, choices);
   // Changed layers are offered for saving however the scripts ended.
   const bool saved = session.closeLayers();
   return ran && saved ? 0 : 1;
@@ -184,6 +225,13 @@ int main(int argc, char **argv) try {
                  "at a lower resolution, a larger height map drawn thinned out")
       ->check(CLI::Range(fogdem::kLeastMaxVertices, kMostTerrainVertices))
       ->capture_default_str();
+  CLI::Option *window = app.add_flag(
+      "--window", options.window,
+      "Run the scripts, then open a window on their scene to fly through it (without scripts: "
+      "the demo's valley and layers, nothing written); needs an X or Wayland display");
+  app.add_flag("--no-vsync", options.noVsync,
+               "Let the window draw as fast as it can instead of with the display's refresh")
+      ->needs(window);
   app.set_version_flag("--version", "fogviewer " FOG_VERSION);
   app.footer(std::string("Questions are asked on the terminal when neither --yes nor --no is "
                          "given and standard input is one; otherwise they are answered no.\n\n") +

@@ -53,7 +53,9 @@ void Dialogs::refuseQuestion() {
   }
 }
 
-void Dialogs::showError(const std::string &message) { errors_.push_back(message); }
+void Dialogs::showError(const std::string &message) {
+  errors_.push_back(message);
+}
 
 void Dialogs::askAnswers(const std::string &title, const std::vector<std::string> &prompts,
                          Answers done) {

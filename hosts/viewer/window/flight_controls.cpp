@@ -45,8 +45,7 @@ View turnView(const View &view, double dx, double dy) {
   View next = view;
   next.heading = std::fmod(view.heading + dx * kTurnDegreesPerPixel, 360.0);
   if (next.heading < 0.0) next.heading += 360.0;
-  next.pitch =
-      std::clamp(view.pitch - dy * kTurnDegreesPerPixel, -kSteepestPitch, kSteepestPitch);
+  next.pitch = std::clamp(view.pitch - dy * kTurnDegreesPerPixel, -kSteepestPitch, kSteepestPitch);
   return next;
 }
 

@@ -45,11 +45,10 @@ void FramePanels::draw(PanelActions &actions, float left, float top) {
 
       char id[64];
       std::snprintf(id, sizeof id, "###frame%p", static_cast<void *>(frame));
-      const std::string title =
-          viewerhost::frameTitle(frame) + " - " + labelOf(entry.layer) + id;
-      ImGui::SetNextWindowPos(
-          ImVec2(left + kCascadeStep * static_cast<float>(slot), top + kCascadeStep * static_cast<float>(slot)),
-          ImGuiCond_Appearing);
+      const std::string title = viewerhost::frameTitle(frame) + " - " + labelOf(entry.layer) + id;
+      ImGui::SetNextWindowPos(ImVec2(left + kCascadeStep * static_cast<float>(slot),
+                                     top + kCascadeStep * static_cast<float>(slot)),
+                              ImGuiCond_Appearing);
       bool stays = true;
       if (ImGui::Begin(title.c_str(), &stays,
                        ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse)) {

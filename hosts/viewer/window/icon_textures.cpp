@@ -17,8 +17,8 @@ IconTexture textureOf(const UikCanvas *canvas) {
   std::vector<uint8_t> pixels(static_cast<std::size_t>(size->width) * size->height * 3);
   for (int32_t y = 0; y < size->height; ++y) {
     for (int32_t x = 0; x < size->width; ++x) {
-      const viewerhost::CanvasPixel p = viewerhost::canvasPixel(canvas, x, y).value_or(
-          viewerhost::CanvasPixel{255, 255, 255});
+      const viewerhost::CanvasPixel p =
+          viewerhost::canvasPixel(canvas, x, y).value_or(viewerhost::CanvasPixel{255, 255, 255});
       uint8_t *out = pixels.data() + (static_cast<std::size_t>(y) * size->width + x) * 3;
       out[0] = p.red;
       out[1] = p.green;

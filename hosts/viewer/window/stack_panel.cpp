@@ -59,11 +59,11 @@ void row(PanelActions &actions, const viewerhost::LayerStackEntry &entry, std::s
         scape_ArrangeLayersToggleLayerVisibility(row);
     });
   }
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip(shown ? "Shown: click to hide" : "Hidden: click to show");
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip(shown ? "Shown: click to hide" : "Hidden: click to show");
   ImGui::SameLine();
 
-  const IconTexture icon =
-      actions.icons.iconOf(layer, actions.session.stackWindow(), kStackWidth);
+  const IconTexture icon = actions.icons.iconOf(layer, actions.session.stackWindow(), kStackWidth);
   const ImVec2 size(static_cast<float>(kStackWidth), static_cast<float>(kStackRowHeight));
   const ImVec2 corner = ImGui::GetCursorScreenPos();
   ImGui::InvisibleButton("row", size, ImGuiButtonFlags_MouseButtonLeft);
@@ -71,11 +71,12 @@ void row(PanelActions &actions, const viewerhost::LayerStackEntry &entry, std::s
   if (icon.texture != 0) {
     const ImVec2 end(corner.x + static_cast<float>(icon.width),
                      corner.y + static_cast<float>(icon.height));
-    draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(icon.texture)), corner,
-                   end, ImVec2(0, 0), ImVec2(1, 1), entry.shown ? IM_COL32_WHITE
-                                                                : IM_COL32(255, 255, 255, 110));
+    draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(icon.texture)), corner, end,
+                   ImVec2(0, 0), ImVec2(1, 1),
+                   entry.shown ? IM_COL32_WHITE : IM_COL32(255, 255, 255, 110));
   } else {
-    draw->AddRect(corner, ImVec2(corner.x + size.x, corner.y + size.y), IM_COL32(160, 160, 160, 255));
+    draw->AddRect(corner, ImVec2(corner.x + size.x, corner.y + size.y),
+                  IM_COL32(160, 160, 160, 255));
     draw->AddText(ImVec2(corner.x + 8, corner.y + 16), IM_COL32_WHITE, label.c_str());
   }
   if (ImGui::BeginDragDropSource()) {
@@ -134,7 +135,8 @@ void row(PanelActions &actions, const viewerhost::LayerStackEntry &entry, std::s
     std::string *status = &actions.status;
     actions.later([session, status, layer] {
       // The layer's position now: the stack may have changed since.
-      const std::vector<viewerhost::LayerStackEntry> stack = viewerhost::layerStack(session->scene());
+      const std::vector<viewerhost::LayerStackEntry> stack =
+          viewerhost::layerStack(session->scene());
       for (std::size_t i = 0; i < stack.size(); ++i) {
         if (stack[i].layer != layer) continue;
         Command save{0, "SAVE", {Token{std::to_string(i + 1), false}}};

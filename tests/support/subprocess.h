@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,25 @@ class Subprocess {
     return true;
   }
 
+  // Reads the child's output until standard output (or, with
+  // `standardError`, standard error) holds `text`; false when the output
+  // ends first or `seconds` pass without it.
+  bool waitForOutput(const std::string &text, bool standardError, int seconds) {
+    const std::string &seen = standardError ? result_.err : result_.out;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (seen.find(text) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !readSome(static_cast<int>(left.count())))
+        return seen.find(text) != std::string::npos;
+    }
+    return true;
+  }
+
+  // What the child wrote so far.
+  const std::string &outputSoFar() const { return result_.out; }
+  const std::string &errorsSoFar() const { return result_.err; }
+
   void sendSignal(int number) {
     if (pid_ > 0 && !reaped_) kill(pid_, number);
   }
@@ -98,11 +118,12 @@ class Subprocess {
   }
 
  private:
-  // Waits for output on either pipe and appends it; false once both ended.
-  bool readSome() {
+  // Waits for output on either pipe (at most `timeoutMs`, -1 for as long as
+  // it takes) and appends it; false once both ended.
+  bool readSome(int timeoutMs = -1) {
     pollfd fds[2] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};
     if (outFd_ < 0 && errFd_ < 0) return false;
-    if (poll(fds, 2, -1) < 0) return true;
+    if (poll(fds, 2, timeoutMs) <= 0) return true;
     char buffer[4096];
     std::string *targets[2] = {&result_.out, &result_.err};
     int *descriptors[2] = {&outFd_, &errFd_};

@@ -40,9 +40,10 @@ std::string contextProblem() {
     glGetIntegerv(kContextProfileMask, &profile);
     while (glGetError() != GL_NO_ERROR) {
     }
-    if ((profile & kCoreProfileBit) != 0)
+    if ((profile & kCoreProfileBit) != 0) {
       return "the OpenGL context is a core profile; the fixed-function drawing needs a "
              "compatibility profile";
+    }
   }
   return {};
 }

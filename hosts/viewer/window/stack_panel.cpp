@@ -94,9 +94,10 @@ void row(PanelActions &actions, const viewerhost::LayerStackEntry &entry, std::s
         if (from < stack.size()) {
           FeatureLayer *dragged = stack[from].layer;
           UikPart *draggedPopup = popupOf(dragged);
-          if (draggedPopup != nullptr)
+          if (draggedPopup != nullptr) {
             actions.chooseItem(draggedPopup, from > index ? kRaise : kLower,
                                viewerhost::layerRowContext(dragged));
+          }
         }
       }
     }

@@ -194,13 +194,15 @@ void ViewerWindow::key(const SDL_Keysym &key, bool panelsWantIt) {
   if (key.sym == SDLK_HOME) goHome();
 }
 
-void ViewerWindow::goHome() {
-  const View home = session_.view();
-  view_.x = home.x;
-  view_.y = home.y;
-  view_.z = home.z;
-  view_.heading = home.heading;
-  view_.pitch = home.pitch;
+void ViewerWindow::goHome() { moveEye(session_.view()); }
+
+void ViewerWindow::moveEye(const View &view) {
+  quietFrames_ = 0;
+  view_.x = view.x;
+  view_.y = view.y;
+  view_.z = view.z;
+  view_.heading = view.heading;
+  view_.pitch = view.pitch;
 }
 
 FlightPush ViewerWindow::heldKeys() const {

@@ -61,6 +61,9 @@ class ViewerWindow : public fogwindow::FrameClient {
   // counted).
   const View &view() const { return view_; }
   double speed() const;
+  // Puts the eye at `view`'s position and direction (the window keeps its
+  // size), as a fixed flight path does.
+  void moveEye(const View &view);
 
   void event(const SDL_Event &event, bool panelsWantIt) override;
   void frame(fogwindow::AppWindow &window, double seconds, int width, int height) override;

@@ -47,21 +47,23 @@ IconTexture textureOf(const UikCanvas *canvas) {
 } // namespace
 
 IconTextures::~IconTextures() {
-  for (const auto &[layer, icon] : icons_)
-    if (icon.texture != 0) glDeleteTextures(1, &icon.texture);
+  for (const auto &[layer, made] : icons_)
+    if (made.icon.texture != 0) glDeleteTextures(1, &made.icon.texture);
 }
 
 IconTexture IconTextures::iconOf(FeatureLayer *layer, UikCanvas *stackWindow, int32_t width) {
-  if (const auto known = icons_.find(layer); known != icons_.end()) return known->second;
-  IconTexture icon;
+  const UikCanvas *canvas = nullptr;
   if (layer != nullptr && layer->methods != nullptr && layer->methods->stackIconGet != nullptr) {
     ErrorReport error = nullptr;
-    UikCanvas *canvas = layer->methods->stackIconGet(layer, stackWindow, width, &error);
+    canvas = layer->methods->stackIconGet(layer, stackWindow, width, &error);
     if (error != nullptr) hvis_ProcessErrorReport(&error);
-    icon = textureOf(canvas);
   }
-  icons_[layer] = icon;
-  return icon;
+  Made &made = icons_[layer];
+  if (made.canvas == canvas && (canvas == nullptr || made.icon.texture != 0)) return made.icon;
+  if (made.icon.texture != 0) glDeleteTextures(1, &made.icon.texture);
+  made.canvas = canvas;
+  made.icon = textureOf(canvas);
+  return made.icon;
 }
 
 void IconTextures::keepOnly(const std::vector<FeatureLayer *> &layers) {
@@ -70,7 +72,7 @@ void IconTextures::keepOnly(const std::vector<FeatureLayer *> &layers) {
       ++it;
       continue;
     }
-    if (it->second.texture != 0) glDeleteTextures(1, &it->second.texture);
+    if (it->second.icon.texture != 0) glDeleteTextures(1, &it->second.icon.texture);
     it = icons_.erase(it);
   }
 }

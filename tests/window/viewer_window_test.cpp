@@ -229,29 +229,36 @@ TEST_F(ViewerWindowTest, AHeldKeyMovesTheEyeBySpeedTimesTime) {
   const double speed = viewer->speed();
   EXPECT_DOUBLE_EQ(speed, std::hypot(4000.0, 4000.0) / 20.0);
 
+  // The key is down at some moment of each xdotool call; the window sees a
+  // change up to a frame late.
   double longestFrame = 0.0;
+  const auto beforeDown = Clock::now();
   ASSERT_TRUE(xdotool({"keydown", "w"}));
-  const auto pressed = Clock::now();
-  while (Clock::now() - pressed < std::chrono::milliseconds(1200)) {
+  const auto afterDown = Clock::now();
+  while (Clock::now() - afterDown < std::chrono::milliseconds(1200)) {
     const auto start = Clock::now();
     viewer->step();
     longestFrame =
         std::max(longestFrame, std::chrono::duration<double>(Clock::now() - start).count());
   }
+  const auto beforeUp = Clock::now();
   ASSERT_TRUE(xdotool({"keyup", "w"}));
-  const double held = std::chrono::duration<double>(Clock::now() - pressed).count();
+  const auto afterUp = Clock::now();
+  const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  const double shortest = seconds(beforeUp - afterDown) - 2.0 * longestFrame;
+  const double longest = seconds(afterUp - beforeDown) + 2.0 * longestFrame;
   frames(6);
   const fogviewer::View after = viewer->view();
   frames(6);
   EXPECT_EQ(viewer->view().x, after.x) << "the eye stops when the key is let go";
 
-  // Level, along the heading, speed times the time held: the window sees the
-  // press and the release each up to a frame late.
+  // Level, along the heading, speed times the time held.
   EXPECT_EQ(after.z, before.z);
   const double dx = after.x - before.x, dy = after.y - before.y;
   const double heading = std::atan2(dx, dy) * 180.0 / 3.14159265358979323846;
   EXPECT_NEAR(heading, before.heading, 1e-6);
-  EXPECT_NEAR(std::hypot(dx, dy), speed * held, speed * (2.0 * longestFrame + 0.05));
+  EXPECT_GE(std::hypot(dx, dy), speed * shortest);
+  EXPECT_LE(std::hypot(dx, dy), speed * longest);
 }
 
 TEST_F(ViewerWindowTest, ThePropertiesFrameFromARowsPopupChangesTheLayer) {

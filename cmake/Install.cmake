@@ -81,7 +81,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # What fogviewer and fogrender need on a clean machine: the shared libraries
 # they and the plug-ins link (the list and versions dpkg-shlibdeps gives for
 # them), Mesa's EGL driver and software renderer for the viewer's off-screen
-# drawing, and the bold sans face the layer stack's labels are drawn with.
+# drawing, SDL2 and Mesa's GLX for the window, and the bold sans face the
+# layer stack's labels are drawn with.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6 (>= 2.35), libstdc++6 (>= 11), libgcc-s1 (>= 3.0), libopengl0, libglu1-mesa | libglu1, libegl1, libegl-mesa0, libgl1-mesa-dri, libpng16-16 (>= 1.6.2-1), libwebp7 (>= 1.2.4), libwebpmux3 (>= 1.2.4), libxpm4, libfreetype6 (>= 2.2.1), libgdal32 (>= 3.6.2+dfsg), fonts-dejavu-core")
+    "libc6 (>= 2.35), libstdc++6 (>= 11), libgcc-s1 (>= 3.0), libopengl0, libglu1-mesa | libglu1, libegl1, libegl-mesa0, libgl1-mesa-dri, libpng16-16 (>= 1.6.2-1), libwebp7 (>= 1.2.4), libwebpmux3 (>= 1.2.4), libxpm4, libfreetype6 (>= 2.2.1), libgdal32 (>= 3.6.2+dfsg), libsdl2-2.0-0 (>= 2.0.18), libstb0, libgl1, libglx-mesa0, fonts-dejavu-core")
 include(CPack)

@@ -194,7 +194,9 @@ void ViewerWindow::key(const SDL_Keysym &key, bool panelsWantIt) {
   if (key.sym == SDLK_HOME) goHome();
 }
 
-void ViewerWindow::goHome() { moveEye(session_.view()); }
+void ViewerWindow::goHome() {
+  moveEye(session_.view());
+}
 
 void ViewerWindow::moveEye(const View &view) {
   quietFrames_ = 0;

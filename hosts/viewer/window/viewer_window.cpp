@@ -49,7 +49,7 @@ ViewerWindow::ViewerWindow(fogwindow::AppWindow &window, ViewerSession &session,
     : window_(window),
       session_(session),
       view_(session.view()),
-      mesh_(makeTerrainMesh(session.terrain(), session.scene())),
+      mesh_(makeTerrainMesh(session.terrain(), session.scene(), session.renderer().maxVertices())),
       errorsSeen_(viewerhost::errorLog().size()),
       failedBefore_(!failure.empty()) {
   session.renderer().releaseContext();

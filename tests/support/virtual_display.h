@@ -82,6 +82,15 @@ class VirtualDisplay {
   std::optional<std::string> oldDisplay_;
 };
 
+// One server for a whole test program whose windows open in its own
+// process: the window layer keeps its connection to the first display until
+// the process ends. Started at the first call; DISPLAY names it.
+inline VirtualDisplay &sharedVirtualDisplay() {
+  static VirtualDisplay shared;
+  if (shared.ok()) setenv("DISPLAY", shared.name().c_str(), 1);
+  return shared;
+}
+
 // Runs xdotool with `arguments` (each passed as one word) on the current
 // DISPLAY, stopped after `seconds`; its standard output, or nothing when it
 // failed.

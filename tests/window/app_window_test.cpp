@@ -83,11 +83,7 @@ class Client : public fogwindow::FrameClient {
 // to the display until the process ends.
 class AppWindowTest : public ::testing::Test {
  protected:
-  static VirtualDisplay &server() {
-    static VirtualDisplay shared;
-    return shared;
-  }
-  VirtualDisplay &display = server();
+  VirtualDisplay &display = sharedVirtualDisplay();
 };
 
 TEST_F(AppWindowTest, GivesAStencilledContextAndPanelsThatRestoreTheState) {

@@ -118,10 +118,13 @@ TEST_F(FogviewerWindowTest, APlugInThatDoesNotLoadIsShownInTheWindow) {
 TEST(FogviewerWithoutDisplay, SaysSoInOneLine) {
   TempDir dir;
   ASSERT_TRUE(dir.ok());
+  const char *old = std::getenv("DISPLAY");
+  const std::string kept = old != nullptr ? old : "";
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   const ProcessResult result =
       runProcess({FOG_VIEWER_PROGRAM, "--out", dir.path().string(), "--window"});
+  if (old != nullptr) setenv("DISPLAY", kept.c_str(), 1);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err,
             "fogviewer: no display: fogviewer --window needs an X or Wayland display; without "

@@ -71,15 +71,10 @@ PRESS 1 "Close" ;
 VIEW 2350 150 250 -20 4 640 400 ;
 )";
 
-VirtualDisplay &server() {
-  static VirtualDisplay shared;
-  return shared;
-}
-
 class ViewerWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server().ok());
+    ASSERT_TRUE(sharedVirtualDisplay().ok());
     ASSERT_TRUE(dir.ok());
     old = fs::current_path();
     fs::current_path(dir.path());

@@ -317,7 +317,9 @@ void drawScene(const Terrain &terrain, const TerrainMesh &mesh, const View &view
 SceneRenderer::SceneRenderer() = default;
 SceneRenderer::~SceneRenderer() = default;
 
-void SceneRenderer::releaseContext() { context_.reset(); }
+void SceneRenderer::releaseContext() {
+  context_.reset();
+}
 
 bool SceneRenderer::render(const Terrain &terrain, const View &view, Scene *scene,
                            viewergl::RgbImage &image, std::string &error) {

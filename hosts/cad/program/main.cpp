@@ -295,6 +295,12 @@ int run(int argc, char **argv) {
       ->check(kFinite)
       ->capture_default_str();
 
+  EditOptions edit;
+  CLI::App *editCommand = app.add_subcommand(
+      "edit", "Open the material editor's window: swatch, preview, parameters, time and scene");
+  editCommand->add_option("-m,--material", edit.materialFile,
+                          "Material file to edit (one that cannot be read leaves the defaults)");
+
   app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
@@ -340,6 +346,7 @@ int run(int argc, char **argv) {
   if (*sceneCommand) return runScene(*module, global, scene.options);
   if (*animateCommand) return runAnimate(*module, global, animate);
   if (*swatchCommand) return runSwatch(*module, global, swatch);
+  if (*editCommand) return runEdit(*module, global, edit);
   return runDemo(*module, global);
 }
 

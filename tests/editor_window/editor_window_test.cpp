@@ -165,6 +165,16 @@ TEST_F(EditorWindowTest, ShowsTheHeadlessPicturesAndFollowsATypedValueToASavedFi
   typeIntoRow(kMinimumDensityRow, "0.45");
   EXPECT_TRUE(waitToSee(denser).has_value());
 
+  // The parameter text on the clipboard, as the CAD application keeps it.
+  keys({"ctrl+shift+c"});
+  FILE *clipboard = popen("timeout 10 xclip -o -selection clipboard", "r");
+  ASSERT_NE(clipboard, nullptr);
+  std::string copied;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, clipboard) != nullptr) copied += buffer;
+  pclose(clipboard);
+  EXPECT_EQ(copied, text);
+
   // Save of an untitled material asks for a name, then writes the file.
   keys({"ctrl+s"});
   std::this_thread::sleep_for(std::chrono::milliseconds(500));

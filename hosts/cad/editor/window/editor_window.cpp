@@ -104,6 +104,7 @@ void EditorWindow::event(const SDL_Event &event, bool panelsWantIt) {
   if (control && key == SDLK_q) requestClose();
   if (control && key == SDLK_s) saveFile();
   if (control && key == SDLK_o) fileQuestion_ = FileQuestion::Open;
+  if (control && (event.key.keysym.mod & KMOD_SHIFT) != 0 && key == SDLK_c) copyParameterText();
   if (!panelsWantIt && key == SDLK_SPACE) session_.time().setPlaying(!session_.time().playing());
 }
 
@@ -162,7 +163,7 @@ void EditorWindow::menuBar() {
     if (ImGui::MenuItem("Save", "Ctrl+S")) saveFile();
     if (ImGui::MenuItem("Save as...")) fileQuestion_ = FileQuestion::SaveAs;
     ImGui::Separator();
-    if (ImGui::MenuItem("Copy parameter text")) copyParameterText();
+    if (ImGui::MenuItem("Copy parameter text", "Ctrl+Shift+C")) copyParameterText();
     ImGui::Separator();
     if (ImGui::MenuItem("Quit", "Ctrl+Q")) requestClose();
     ImGui::EndMenu();

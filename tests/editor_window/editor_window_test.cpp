@@ -223,7 +223,9 @@ TEST_F(EditorWindowTest, RefusedTextShowsTheReasonAndChangesNothing) {
 
 TEST_F(EditorWindowTest, ClosingWithChangesAsksFirst) {
   const std::string path = dir_.write("mine.txt", "# mine\nfog_contrast 2\n");
+  const PngRgb swatch = headless({"swatch", "-m", path});
   ASSERT_NO_FATAL_FAILURE(startEditor({"-m", path}));
+  ASSERT_TRUE(waitToSee(swatch).has_value()); // the editor is up
   typeIntoRow(kMinimumDensityRow, "0.25");
   keys({"ctrl+q"});
   std::this_thread::sleep_for(std::chrono::seconds(1));

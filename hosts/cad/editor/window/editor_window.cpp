@@ -23,8 +23,10 @@ constexpr ImGuiWindowFlags kFixedPanel = ImGuiWindowFlags_NoTitleBar | ImGuiWind
                                          ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                                          ImGuiWindowFlags_NoSavedSettings;
 
-// The slice of a frame the scene may take, and the most the module's
-// preview may run before the frame must be shown.
+// The slice of a frame the scene may take, and the first time the module's
+// preview may run before the frame must be shown; each time it is stopped
+// for taking longer, it gets twice as long, so that on a slow machine it
+// still ends.
 constexpr double kSceneSliceSeconds = 0.012;
 constexpr double kPreviewSliceSeconds = 0.040;
 // The preview's abort test looks at the window's input this often (pixels).
@@ -64,7 +66,10 @@ void sliderRange(double value, float &low, float &high) {
 } // namespace
 
 EditorWindow::EditorWindow(EditorSession &session, fogwindow::AppWindow &window)
-    : session_(session), window_(window), entries_(session.fields().size()) {
+    : session_(session),
+      window_(window),
+      entries_(session.fields().size()),
+      previewSlice_(kPreviewSliceSeconds) {
   frameStart_ = Clock::now();
 }
 
@@ -115,17 +120,24 @@ void EditorWindow::updatePictures() {
   // in a later frame.
   int sinceCheck = 0;
   bool mustRedraw = false;
+  bool tookLong = false;
   const std::function<bool()> redraw = [&] {
     if (mustRedraw) return true;
     if (++sinceCheck < kInputCheckEvery) return false;
     sinceCheck = 0;
     SDL_PumpEvents();
-    mustRedraw = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE ||
-                 secondsSince(frameStart_) > kPreviewSliceSeconds;
+    tookLong = secondsSince(frameStart_) > previewSlice_;
+    mustRedraw = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE || tookLong;
     return mustRedraw;
   };
-  if (session_.preview().wanted() && session_.preview().draw(redraw))
-    preview_.upload(session_.preview().shown());
+  if (session_.preview().wanted()) {
+    if (session_.preview().draw(redraw)) {
+      preview_.upload(session_.preview().shown());
+      previewSlice_ = kPreviewSliceSeconds;
+    } else if (tookLong) {
+      previewSlice_ *= 2.0;
+    }
+  }
   const bool sceneMoved =
       session_.scene().work([&] { return secondsSince(frameStart_) < kSceneSliceSeconds; });
   if (sceneMoved || scene_.empty()) scene_.upload(session_.scene().picture());

@@ -64,6 +64,7 @@ class EditorWindow : public fogwindow::FrameClient {
   PictureTexture preview_;
   PictureTexture scene_;
   Clock::time_point frameStart_;
+  double previewSlice_; // seconds the preview may take in this frame
   std::string title_;
 
   // The typed entry of each parameter row.

@@ -6,6 +6,7 @@
 #include "editor_layout.h"
 #include "editor_session.h"
 #include "editor_window.h"
+#include "interrupt.h"
 
 namespace fogrender {
 
@@ -20,7 +21,7 @@ int runEdit(const TextureModule &module, const GlobalOptions &global, const Edit
   }
   EditorSession session(module, options.materialFile);
   runEditorLoop(session, *window, session.openProblem());
-  return kExitOk;
+  return interrupted() ? kExitInterrupted : kExitOk;
 }
 
 } // namespace fogrender

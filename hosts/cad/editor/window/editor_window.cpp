@@ -418,8 +418,15 @@ void EditorWindow::fileQuestion() {
   ImGui::SetNextItemWidth(420.0f);
   if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
   const bool entered = ImGui::InputText("##file", &fileName_, ImGuiInputTextFlags_EnterReturnsTrue);
+  // Opening another file drops the changes: the user is told so before.
+  const bool dropsChanges = fileQuestion_ == FileQuestion::Open && session_.document().changed();
+  if (dropsChanges) {
+    ImGui::TextColored(kRefusalColour, "The changes to %s are not saved; opening drops them.",
+                       session_.document().name().c_str());
+  }
   bool done = false;
-  if ((ImGui::Button("OK", ImVec2(80, 0)) || entered) && !fileName_.empty()) {
+  if ((ImGui::Button(dropsChanges ? "Open, drop changes" : "OK") || entered) &&
+      !fileName_.empty()) {
     if (fileQuestion_ == FileQuestion::Open) {
       openFile(fileName_);
     } else {

@@ -105,9 +105,9 @@ class EditorWindowTest : public ::testing::Test {
   void click(float x, float y) {
     ASSERT_TRUE(xdotool(
         {"mousemove", "--window", window_, std::to_string(int(x)), std::to_string(int(y))}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(xdotool({"click", "1"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
   // Each key (or chord) held for a while: the panels see keys by their
   // state once a frame, so a press and release within one frame would be
@@ -117,12 +117,12 @@ class EditorWindowTest : public ::testing::Test {
       ASSERT_TRUE(xdotool({"keydown", name}));
       std::this_thread::sleep_for(std::chrono::milliseconds(400));
       ASSERT_TRUE(xdotool({"keyup", name}));
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
   }
   void type(const std::string &text) {
     ASSERT_TRUE(xdotool({"type", "--delay", "80", text}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
   }
   // Replaces the text of the typed entry of parameter row `row`.
   void typeIntoRow(int row, const std::string &text) {

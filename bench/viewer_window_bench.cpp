@@ -21,6 +21,7 @@
 #include "command_script.h"
 #include "flight.h"
 #include "layer_plugin.h"
+#include "ui_control.h"
 #include "viewer_control.h"
 #include "viewer_session.h"
 #include "viewer_window.h"

@@ -1,7 +1,8 @@
 // file_replacement.cpp - the fog file's new version beside the old one, then
-// renamed over it.
+// renamed over it, or the plain save in place where that is the safe way.
 #include "file_replacement.h"
 
+#include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,41 +12,11 @@
 #include <cstdio>
 #include <string>
 
+#include "file_safety.h"
+
 namespace {
 
-constexpr int kMaxLinks = 40;               // as the kernel's own limit on a path's links
-constexpr int kMaxAttempts = 16;            // unique names tried while each one exists
-constexpr std::size_t kMaxBaseInName = 200; // keeps the new file's name within NAME_MAX
-
-std::string folderOf(const std::string &path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseOf(const std::string &path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-enum class Target { Missing, Regular, Stream, Refused };
-
-// Follows symlinks at the name to the file that is to be replaced.
-Target resolve(std::string &path, struct stat &status) {
-  for (int link = 0; link <= kMaxLinks; ++link) {
-    if (lstat(path.c_str(), &status) != 0)
-      return errno == ENOENT ? Target::Missing : Target::Refused;
-    if (S_ISREG(status.st_mode)) return Target::Regular;
-    if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)) return Target::Stream;
-    if (!S_ISLNK(status.st_mode)) return Target::Refused;
-    char next[PATH_MAX + 1];
-    const ssize_t length = readlink(path.c_str(), next, PATH_MAX);
-    if (length < 0) return Target::Refused;
-    next[length] = '\0';
-    path = next[0] == '/' ? std::string(next) : folderOf(path) + "/" + next;
-  }
-  return Target::Refused;
-}
+constexpr int kMaxAttempts = 16; // unique names tried while each one exists
 
 std::string uniqueSuffix(int attempt) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -63,7 +34,7 @@ std::string uniqueSuffix(int attempt) {
 // Opens a new file beside `target` that did not exist before; null when
 // none can be made.
 HfioFile *openBeside(const std::string &target, std::string &temporary, ErrorReport *error) {
-  const std::string stem = folderOf(target) + "/." + baseOf(target).substr(0, kMaxBaseInName) + ".";
+  const std::string stem = filesafety::temporaryStem(target);
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
     temporary = stem + uniqueSuffix(attempt) + ".tmp";
     ErrorReport attemptError = nullptr;
@@ -86,37 +57,98 @@ HfioFile *openBeside(const std::string &target, std::string &temporary, ErrorRep
   return nullptr;
 }
 
+// The plain save: the name opened with "w" through the viewer.
+int32_t writeInPlace(const char *path, bool (*write)(HfioFile *file, void *context), void *context,
+                     ErrorReport *error) {
+  HfioFile *file = hfio_Open(path, "w", error);
+  if (file == nullptr) return EOF;
+  const bool written = write(file, context);
+  const int32_t closed = hfio_Close(file, error);
+  return written && closed == 0 ? 0 : EOF;
+}
+
+// Syncs what is at `path` (a file or a folder) to the disk; false when the
+// system says the data may not be there.
+bool syncPath(const std::string &path, int flags) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  close(fd);
+  return synced;
+}
+
+enum class Placed { Done, Failed, TryInPlace };
+
+// The new file beside the old one, moved into place. The steps after the
+// viewer's close are the system's own: where one of them cannot be done on
+// the file the viewer made (a host whose files are not the system's), the
+// temporary is dropped and the caller writes in place.
+Placed replaceBeside(const filesafety::Target &target,
+                     bool (*write)(HfioFile *file, void *context), void *context,
+                     ErrorReport *error) {
+  std::string temporary;
+  HfioFile *file = openBeside(target.path, temporary, error);
+  if (file == nullptr) return Placed::Failed;
+  const bool written = write(file, context);
+  if (hfio_Close(file, error) != 0 || !written) {
+    std::remove(temporary.c_str());
+    return Placed::Failed;
+  }
+  struct stat made {};
+  if (lstat(temporary.c_str(), &made) != 0 || !S_ISREG(made.st_mode)) {
+    std::remove(temporary.c_str());
+    return Placed::TryInPlace;
+  }
+  if (!syncPath(temporary, 0)) {
+    std::remove(temporary.c_str());
+    return Placed::Failed;
+  }
+  // Owner and group first: the mode's set-id bits come back only on a file
+  // of the old owner.
+  const bool owned = !target.exists ||
+                     (made.st_uid == target.status.st_uid && made.st_gid == target.status.st_gid) ||
+                     chown(temporary.c_str(), target.status.st_uid, target.status.st_gid) == 0;
+  const bool moded = owned && (!target.exists || chmod(temporary.c_str(), target.status.st_mode & 07777) == 0);
+  if (!moded || std::rename(temporary.c_str(), target.path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return Placed::TryInPlace;
+  }
+  // Without this the rename may not survive a power loss; the new file is in
+  // place whatever it says.
+  syncPath(filesafety::folderOf(target.path), O_DIRECTORY);
+  return Placed::Done;
+}
+
 } // namespace
 
 int32_t fogFile_replace(const char *path, bool (*write)(HfioFile *file, void *context),
                         void *context, ErrorReport *error) noexcept {
   try {
-    std::string target = path != nullptr ? path : "";
-    struct stat status {};
-    const Target kind = target.empty() ? Target::Missing : resolve(target, status);
-    if (kind == Target::Refused) {
-      // Opening it shows the viewer's own reason (a folder, a loop of links).
+    if (path == nullptr || path[0] == '\0') return writeInPlace("", write, context, error);
+    const filesafety::Target target = filesafety::resolveTarget(path);
+    if (target.protectedLink) {
+      // Never written through; an exclusive open of the name tells the user
+      // in the viewer's words that it is taken, and writes nothing.
+      HfioFile *file = hfio_Open(path, "wx", error);
+      if (file != nullptr) hfio_Close(file, nullptr);
+      return EOF;
+    }
+    struct stat folder {};
+    const bool folderKnown = stat(filesafety::folderOf(target.path).c_str(), &folder) == 0 &&
+                             S_ISDIR(folder.st_mode);
+    if (!folderKnown || target.error != 0) return writeInPlace(path, write, context, error);
+    const filesafety::Way way = filesafety::chooseWay(target);
+    if (way == filesafety::Way::Refuse) {
+      // Opening it shows the viewer's own reason (a folder, a socket).
       HfioFile *file = hfio_Open(path, "r+", error);
       if (file != nullptr) hfio_Close(file, nullptr);
       return EOF;
     }
-    if (kind == Target::Stream || target.empty()) {
-      HfioFile *file = hfio_Open(target.c_str(), "w", error);
-      if (file == nullptr) return EOF;
-      const bool written = write(file, context);
-      const int32_t closed = hfio_Close(file, error);
-      return written && closed == 0 ? 0 : EOF;
-    }
-    std::string temporary;
-    HfioFile *file = openBeside(target, temporary, error);
-    if (file == nullptr) return EOF;
-    const bool written = write(file, context);
-    bool placed = hfio_Close(file, error) == 0 && written;
-    if (placed && kind == Target::Regular)
-      placed = chmod(temporary.c_str(), status.st_mode & 07777) == 0;
-    if (placed) placed = std::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!placed) std::remove(temporary.c_str());
-    return placed ? 0 : EOF;
+    if (way == filesafety::Way::InPlace || !filesafety::folderTakesNewFiles(target.path))
+      return writeInPlace(path, write, context, error);
+    const Placed placed = replaceBeside(target, write, context, error);
+    if (placed == Placed::TryInPlace) return writeInPlace(path, write, context, error);
+    return placed == Placed::Done ? 0 : EOF;
   } catch (...) {
     return EOF;
   }

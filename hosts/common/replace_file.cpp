@@ -14,12 +14,12 @@
 #include <climits>
 #include <cstring>
 
+#include "file_safety.h"
+
 namespace fogio {
 namespace {
 
-constexpr int kMaxLinks = 40;               // as the kernel's own limit on a path's links
 constexpr int kMaxAttempts = 100;           // unique names tried before giving up
-constexpr std::size_t kMaxBaseInName = 200; // keeps the temporary's name within NAME_MAX
 
 // The temporary a SIGINT handler removes: set and cleared with SIGINT
 // blocked, so the handler sees either no name or a whole one.
@@ -52,48 +52,6 @@ void forgetTemporary() {
   hasPendingTemporary = 0;
 }
 
-std::string folderOf(const std::string &path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseOf(const std::string &path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Follows symlinks at the name until a file that is not one, or a name that
-// does not exist yet. `status` is filled when the file exists.
-bool resolveTarget(const std::string &path, std::string &target, bool &exists, struct stat &status,
-                   int &reason) {
-  target = path;
-  for (int link = 0; link <= kMaxLinks; ++link) {
-    if (lstat(target.c_str(), &status) != 0) {
-      if (errno != ENOENT) {
-        reason = errno;
-        return false;
-      }
-      exists = false;
-      return true;
-    }
-    if (!S_ISLNK(status.st_mode)) {
-      exists = true;
-      return true;
-    }
-    char next[PATH_MAX + 1];
-    const ssize_t length = readlink(target.c_str(), next, PATH_MAX);
-    if (length < 0) {
-      reason = errno;
-      return false;
-    }
-    next[length] = '\0';
-    target = next[0] == '/' ? std::string(next) : folderOf(target) + "/" + next;
-  }
-  reason = ELOOP;
-  return false;
-}
-
 std::string randomSuffix() {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   unsigned char bytes[8] = {};
@@ -111,7 +69,7 @@ std::string randomSuffix() {
 // A new file beside `target`, created exclusively: never an existing file,
 // never through a link. -1 with `reason` set when none could be made.
 int createTemporary(const std::string &target, std::string &temporary, int &reason) {
-  const std::string stem = folderOf(target) + "/." + baseOf(target).substr(0, kMaxBaseInName) + ".";
+  const std::string stem = filesafety::temporaryStem(target);
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
     temporary = stem + randomSuffix() + ".tmp";
     InterruptsHeld held;
@@ -129,6 +87,22 @@ int createTemporary(const std::string &target, std::string &temporary, int &reas
   return -1;
 }
 
+// Gives the temporary the owner and group of the file it replaces; false
+// when that cannot be done (the caller then writes in place).
+bool giveOwnerAndGroup(int fd, const struct stat &old) {
+  struct stat made {};
+  if (fstat(fd, &made) != 0) return false;
+  if (made.st_uid == old.st_uid && made.st_gid == old.st_gid) return true;
+  return fchown(fd, old.st_uid, old.st_gid) == 0;
+}
+
+void syncFolderOf(const std::string &path) {
+  const int folder = ::open(filesafety::folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  fsync(folder);
+  ::close(folder);
+}
+
 std::string failure(const std::string &path, int reason) {
   return "cannot write " + path + ": " + std::strerror(reason);
 }
@@ -141,37 +115,57 @@ FileReplacement::~FileReplacement() {
 
 bool FileReplacement::open(const std::string &path, std::string &error) {
   discard();
+  inPlace_ = syncInPlace_ = keepMode_ = false;
   shown_ = path;
-  bool exists = false;
-  struct stat status {};
-  int reason = 0;
   if (path.empty()) {
     error = "cannot write a file without a name";
     return false;
   }
-  if (!resolveTarget(path, target_, exists, status, reason)) {
-    error = failure(path, reason);
+  const filesafety::Target target = filesafety::resolveTarget(path);
+  target_ = target.path;
+  if (target.error != 0) {
+    error = failure(path, target.error);
+    if (target.protectedLink)
+      error += " (a link in a shared folder that belongs to another user is not followed)";
     return false;
   }
-  int fd = -1;
-  inPlace_ = exists && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode));
-  if (exists && !inPlace_ && !S_ISREG(status.st_mode)) {
+  filesafety::Way way = filesafety::chooseWay(target);
+  if (way == filesafety::Way::Refuse) {
     error = "cannot write " + path + ": " +
-            (S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file");
+            (S_ISDIR(target.status.st_mode) ? "it is a folder" : "it is not a regular file");
     return false;
   }
-  if (inPlace_) {
-    written_ = target_;
-    fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) reason = errno;
-  } else {
+  int reason = 0;
+  int fd = -1;
+  if (way == filesafety::Way::Replace) {
     fd = createTemporary(target_, written_, reason);
-    keepMode_ = exists;
-    mode_ = status.st_mode & 07777;
+    if (fd < 0 && filesafety::folderRefusesNewFiles(reason)) way = filesafety::Way::InPlace;
+    if (fd >= 0 && target.exists && !giveOwnerAndGroup(fd, target.status)) {
+      // Replacing would change the file's owner: write in place instead.
+      ::close(fd);
+      fd = -1;
+      discard();
+      way = filesafety::Way::InPlace;
+    }
+    keepMode_ = target.exists;
+    mode_ = target.status.st_mode & 07777;
+  }
+  inPlace_ = way == filesafety::Way::InPlace;
+  if (inPlace_) {
+    keepMode_ = false;
+    written_ = target_;
+    syncInPlace_ = !target.exists || S_ISREG(target.status.st_mode);
+    // As a shell redirection opens it: what the plain write refuses is
+    // refused here with its reason.
+    const int flags = syncInPlace_ ? O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC : O_WRONLY | O_CLOEXEC;
+    fd = ::open(target_.c_str(), flags, 0666);
+    reason = fd < 0 ? errno : 0;
   }
   if (fd < 0) {
     written_.clear();
     error = failure(path, reason);
+    if (!target.exists && filesafety::folderRefusesNewFiles(reason))
+      error += " (the folder " + filesafety::folderOf(target_) + " takes no new files)";
     return false;
   }
   fd_ = fd;
@@ -220,8 +214,9 @@ bool FileReplacement::commit(std::string &error) {
   if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0)
     reason = writeErrno_ != 0 ? writeErrno_ : EIO;
   // A full disk may only show when the data reaches it; a device written in
-  // place has nothing to sync.
-  if (reason == 0 && !inPlace_ && fsync(fd_) != 0) reason = errno;
+  // place has nothing to sync. The mode is set after the owner (at open), so
+  // that set-id bits come back only on a file of the old owner.
+  if (reason == 0 && (!inPlace_ || syncInPlace_) && fsync(fd_) != 0) reason = errno;
   if (reason == 0 && keepMode_ && fchmod(fd_, mode_) != 0) reason = errno;
   if (std::fclose(stream_) != 0 && reason == 0) reason = errno;
   stream_ = nullptr;
@@ -234,6 +229,9 @@ bool FileReplacement::commit(std::string &error) {
       written_.clear();
     }
   }
+  // The rename lasts through a power loss only once the folder is synced;
+  // the new content is in place whatever that says.
+  if (reason == 0 && !inPlace_) syncFolderOf(target_);
   if (reason != 0) {
     discard();
     error = failure(shown_, reason);

@@ -1,17 +1,15 @@
-// replace_file.h - how the stand-in hosts' programs write a user's file: the
-// new content goes to a temporary file beside the target, made with a unique
-// name and created exclusively (never through a planted link), is flushed to
-// the disk and only then renamed over the target. A failure at any step
-// removes the temporary and leaves the old file whole.
-//
-// - A symlink at the target's name is followed: the file it names is
-//   replaced and the link stays.
-// - The old file's permission bits are kept; a new file gets 0666 less the
-//   umask, as any program's new file does.
-// - A target that exists and is a character device or a FIFO (/dev/null, a
-//   pipe) is written in place, without a temporary and without a rename: a
-//   device node is never replaced by a regular file. Any other file that is
-//   not a regular one (a folder, a block device, a socket) is refused.
+// replace_file.h - how the stand-in hosts' programs write a user's file.
+// Which way a name takes is decided in shared/file_safety.h (its table):
+// mostly the new content goes to a temporary file beside the target, made
+// with a unique name and created exclusively (never through a planted link),
+// is synced to the disk, given the old file's mode, owner and group, and
+// only then renamed over the target, after which the folder is synced. A
+// failure at any step removes the temporary and leaves the old file whole.
+// Where that would do what the plain write would not (a read-only file, a
+// file with other hard links, a file whose owner cannot be kept, a folder
+// that takes no new files) the file is written in place, as a shell
+// redirection writes it, and refused where that refuses it. A symlink at
+// the name is followed, except one planted in a shared sticky folder.
 //
 // Every failure is told in one line naming the target and the reason.
 #pragma once
@@ -70,6 +68,7 @@ class FileReplacement {
   int fd_ = -1;
   int writeErrno_ = 0; // the first failed write's reason
   bool inPlace_ = false;
+  bool syncInPlace_ = false; // a regular file written in place
   bool keepMode_ = false;
   unsigned mode_ = 0;
 };

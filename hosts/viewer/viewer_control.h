@@ -111,6 +111,14 @@ std::size_t errorReportsPending();
 // off, so that no error is told twice.
 void setErrorEcho(bool echo);
 
+// ----------------------------------------------------------------- files
+
+// Makes the viewer's file functions (hfio_) keep their files under `root`:
+// a path P names the system's file root + P, as a host whose files live
+// where the system's names do not reach. Empty (the default): the system's
+// own names.
+void setFileRoot(const std::string &root);
+
 // ------------------------------------------------------------ text buffer
 
 // A text stream of the viewer's file functions (hfio_) that collects what is

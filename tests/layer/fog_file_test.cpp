@@ -3,12 +3,15 @@
 #include "fog_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -264,6 +267,82 @@ TEST_F(FogFileTest, FailedSaveKeepsTheLayerModifiedAndSaysSo) {
   }
   EXPECT_EQ(viewerhost::questionsAsked().size(), cases.size());
   EXPECT_EQ(blocksLeft(), 0);
+}
+
+// A save as root keeps what the plain write keeps: the owner and group
+// (and so set-id bits never land on root's file), the other hard links, and
+// a link planted in a shared sticky folder is not written through.
+TEST_F(FogFileTest, SaveKeepsOwnerLinksAndRefusesPlantedLinks) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
+  constexpr uid_t kNobody = 65534;
+  constexpr gid_t kNoGroup = 65534;
+  struct stat status {};
+
+  // Another user's set-id file: replaced, still theirs, still set-id.
+  const std::string owned = dir.write("owned.fog", "old");
+  ASSERT_EQ(chown(owned.c_str(), kNobody, kNoGroup), 0);
+  ASSERT_EQ(chmod(owned.c_str(), 06755), 0);
+  // A file with a second hard link: both names see the new content.
+  const std::string linked = dir.write("linked.fog", "old");
+  ASSERT_EQ(link(linked.c_str(), dir.file("other_name.fog").c_str()), 0);
+  for (const std::string &path : {owned, linked}) {
+    SCOPED_TRACE(path);
+    FeatureLayer *layer = create(path.c_str());
+    EXPECT_EQ(save(layer), 0);
+    EXPECT_EQ(TempDir::read(path), kNewLayerText);
+    EXPECT_EQ(close(layer), 0);
+  }
+  ASSERT_EQ(stat(owned.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, kNobody);
+  EXPECT_EQ(status.st_gid, kNoGroup);
+  EXPECT_EQ(status.st_mode & 07777, 06755u);
+  EXPECT_EQ(TempDir::read(dir.file("other_name.fog")), kNewLayerText);
+
+  // A link of another user in a sticky world-writable folder, at root's file.
+  const std::string shared = dir.file("shared");
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const std::string victim = dir.write("victim", "root's own");
+  const std::string planted = shared + "/planted.fog";
+  ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
+  ASSERT_EQ(lchown(planted.c_str(), kNobody, kNoGroup), 0);
+  FeatureLayer *layer = create(planted.c_str());
+  fog(layer).modified = 1;
+  EXPECT_NE(save(layer), 0);
+  EXPECT_EQ(fog(layer).modified, 1);
+  EXPECT_EQ(TempDir::read(victim), "root's own");
+  EXPECT_TRUE(std::filesystem::is_symlink(planted));
+  EXPECT_EQ(viewerhost::errorLog().size(), 1u);
+  fog(layer).modified = 0;
+  EXPECT_EQ(close(layer), 0);
+
+  std::set<std::string> names;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(dir.path()))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"owned.fog", "linked.fog", "other_name.fog", "shared",
+                                          "planted.fog", "victim"}));
+}
+
+// A viewer whose file functions reach files the system's names do not: the
+// layer cannot rename or sync what it cannot see, so it saves in place
+// through the viewer, and leaves no temporary in the viewer's files.
+TEST_F(FogFileTest, AViewerWithFilesOfItsOwnGetsTheSaveInPlace) {
+  viewerhost::setFileRoot(dir.path().string());
+  const std::string path = "/fog-files-of-the-viewer/v.fog";
+  std::filesystem::create_directories(dir.file("fog-files-of-the-viewer"));
+  dir.write("fog-files-of-the-viewer/v.fog", "old");
+  FeatureLayer *layer = create(path.c_str());
+  fog(layer).modified = 1;
+  const int32_t saved = save(layer);
+  viewerhost::setFileRoot("");
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(fog(layer).modified, 0);
+  EXPECT_EQ(TempDir::read(dir.file("fog-files-of-the-viewer/v.fog")), kNewLayerText);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("fog-files-of-the-viewer")),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_TRUE(viewerhost::errorLog().empty());
+  EXPECT_EQ(close(layer), 0);
 }
 
 TEST_F(FogFileTest, CloseAsksOnlyForChangesFromTheProperties) {

@@ -584,30 +584,127 @@ std::vector<pid_t> childrenOf(pid_t pid) {
 } // namespace
 
 // A worker that dies fails the run with its reason; the other workers are
-// stopped and the picture is not written.
+// stopped and the picture is not written. So it is when whoever started the
+// program ignores SIGCHLD, which would let the system reap the workers
+// unseen.
 TEST_F(FogrenderTest, AWorkerThatDiesFailsTheRunAndWritesNothing) {
-  Subprocess child({FOG_RENDER_PROGRAM, "--out", dir_.path().string(), "scene", "--size",
-                    "6000x4000", "--jobs", "3", "-o", file("big.png")});
+  for (const bool ignoringChildren : {false, true}) {
+    SCOPED_TRACE(ignoringChildren ? "SIGCHLD ignored" : "SIGCHLD as it comes");
+    std::vector<std::string> argv = {FOG_RENDER_PROGRAM, "--out", dir_.path().string(),
+                                     "scene",            "--size", "6000x4000",
+                                     "--jobs",           "3",      "-o",
+                                     file("big.png")};
+    if (ignoringChildren) argv.insert(argv.begin(), {"/usr/bin/env", "--ignore-signal=CHLD"});
+    Subprocess child(argv);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitForStdout("rendering the scene"));
+    std::vector<pid_t> workers;
+    // Making the picture's memory takes a while before the workers start in
+    // a sanitized build.
+    for (int wait = 0; wait < 2000 && workers.size() < 3; ++wait) {
+      usleep(10000);
+      workers = childrenOf(child.pid());
+    }
+    ASSERT_EQ(workers.size(), 3u);
+    ASSERT_EQ(kill(workers[1], SIGKILL), 0);
+    const ProcessResult result = child.finish();
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find("worker process " + std::to_string(workers[1]) +
+                              " ended by signal " + std::to_string(SIGKILL)),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(exists("big.png"));
+    EXPECT_TRUE(temporaries().empty());
+    // Every worker has ended and been reaped by the program.
+    for (pid_t worker : workers) EXPECT_NE(kill(worker, 0), 0) << "worker " << worker;
+  }
+}
+
+// With SIGCHLD ignored by the caller, a killed animation worker still fails
+// the run: no sheet or movie mixes in the frames of an earlier run, and the
+// old sheet and movie are kept.
+TEST_F(FogrenderTest, AKilledAnimationWorkerKeepsTheOldSheetAndMovie) {
+  const std::vector<std::string> animate = {"/usr/bin/env", "--ignore-signal=CHLD",
+                                            FOG_RENDER_PROGRAM, "--out", dir_.path().string(),
+                                            "animate", "--frames", "40", "--jobs", "2"};
+  std::vector<std::string> small = animate;
+  small.insert(small.end(), {"--size", "16x12"});
+  ASSERT_EQ(runProcess(small).exitCode, 0);
+  const std::string oldSheet = TempDir::read(file("animation_sheet.png"));
+  const std::string oldMovie = TempDir::read(file("animation.webp"));
+
+  std::vector<std::string> big = animate;
+  big.insert(big.end(), {"--size", "400x300"});
+  Subprocess child(big);
   ASSERT_TRUE(child.started());
-  ASSERT_TRUE(child.waitForStdout("rendering the scene"));
+  ASSERT_TRUE(child.waitForStdout("rendering 40 frames"));
   std::vector<pid_t> workers;
-  // Making the picture's memory takes a while before the workers start in a
-  // sanitized build.
-  for (int wait = 0; wait < 2000 && workers.size() < 3; ++wait) {
+  for (int wait = 0; wait < 2000 && workers.size() < 2; ++wait) {
     usleep(10000);
     workers = childrenOf(child.pid());
   }
-  ASSERT_EQ(workers.size(), 3u);
-  ASSERT_EQ(kill(workers[1], SIGKILL), 0);
+  ASSERT_EQ(workers.size(), 2u);
+  ASSERT_EQ(kill(workers[0], SIGKILL), 0);
   const ProcessResult result = child.finish();
   EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_NE(result.err.find("a worker process ended by signal " + std::to_string(SIGKILL)),
-            std::string::npos)
-      << result.err;
-  EXPECT_FALSE(exists("big.png"));
+  EXPECT_NE(result.err.find("animation failed after"), std::string::npos) << result.err;
+  EXPECT_EQ(TempDir::read(file("animation_sheet.png")), oldSheet);
+  EXPECT_EQ(TempDir::read(file("animation.webp")), oldMovie);
+  EXPECT_EQ(result.out.find("wrote " + file("animation_sheet.png")), std::string::npos);
   EXPECT_TRUE(temporaries().empty());
-  // Every worker has ended and been reaped by the program.
-  for (pid_t worker : workers) EXPECT_NE(kill(worker, 0), 0) << "worker " << worker;
+}
+
+// SIGTERM to the program ends its workers too: no frame is written after
+// the program has gone.
+TEST_F(FogrenderTest, TheWorkersEndWithTheirParent) {
+  Subprocess child({FOG_RENDER_PROGRAM, "--out", dir_.path().string(), "animate", "--frames",
+                    "100", "--size", "320x240", "--jobs", "2"});
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.waitForStdout("rendering 100 frames"));
+  std::vector<pid_t> workers;
+  for (int wait = 0; wait < 2000 && workers.size() < 2; ++wait) {
+    usleep(10000);
+    workers = childrenOf(child.pid());
+  }
+  ASSERT_EQ(workers.size(), 2u);
+  child.sendSignal(SIGTERM);
+  const ProcessResult result = child.finish();
+  EXPECT_EQ(result.exitCode, 128 + SIGTERM) << result.err;
+  // The workers are not this test's children: they are gone once kill finds
+  // no such process (or a zombie reaped by init in a moment).
+  for (pid_t worker : workers) {
+    bool gone = false;
+    for (int wait = 0; wait < 500 && !gone; ++wait) {
+      gone = kill(worker, 0) != 0 ||
+             TempDir::read("/proc/" + std::to_string(worker) + "/stat").find(") Z") !=
+                 std::string::npos;
+      if (!gone) usleep(10000);
+    }
+    EXPECT_TRUE(gone) << "worker " << worker << " outlived its parent";
+  }
+  EXPECT_TRUE(temporaries().empty());
+}
+
+// Two animations into one folder: the second refuses while the first runs,
+// naming it, and runs once the first has ended.
+TEST_F(FogrenderTest, OneAnimationAtATimeInAFolder) {
+  Subprocess first({FOG_RENDER_PROGRAM, "--out", dir_.path().string(), "animate", "--frames",
+                    "40", "--size", "400x300", "--jobs", "1"});
+  ASSERT_TRUE(first.started());
+  ASSERT_TRUE(first.waitForStdout("rendering 40 frames"));
+  const std::vector<std::string> second = {"animate", "--frames", "2", "--size", "16x12"};
+  const ProcessResult refused = run(second);
+  EXPECT_EQ(refused.exitCode, 1) << refused.err;
+  EXPECT_NE(refused.err.find("another animation (process " + std::to_string(first.pid()) +
+                             ") is writing into " + file("animation")),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(refused.out.find("wrote"), std::string::npos) << refused.out;
+  first.sendSignal(SIGINT);
+  EXPECT_EQ(first.finish().exitCode, kExitInterrupted);
+  const ProcessResult after = run(second);
+  EXPECT_EQ(after.exitCode, 0) << after.err;
+  EXPECT_FALSE(exists("animation/.fogrender-animate.lock"));
 }
 
 // Frames made by worker processes are the files one process makes, byte for

@@ -53,10 +53,10 @@ class UserFiles : public ::testing::Test {
     return found;
   }
 
-  // A run under a file size limit of one 512-byte block, SIGXFSZ ignored so
-  // that the write fails with EFBIG as on a full disk.
+  // A run under a file size limit of one 512-byte block: the programs ignore
+  // SIGXFSZ themselves, so the write fails with EFBIG as on a full disk.
   ProcessResult underSizeLimit(const std::string &command) const {
-    return runProcess({"/bin/sh", "-c", "ulimit -f 1; trap '' XFSZ; exec " + command});
+    return runProcess({"/bin/sh", "-c", "ulimit -f 1; exec " + command});
   }
 
   TempDir dir_;
@@ -209,24 +209,80 @@ TEST_F(UserFiles, DeviceNodesAreWrittenInPlaceAndStayDevices) {
   EXPECT_NE(folder.err.find("it is a folder"), std::string::npos) << folder.err;
 }
 
-TEST_F(UserFiles, CtrlCInTheViewerRemovesTheTemporaryKeepsTheOldFileAndExits130) {
-  dir_.write("old.png", "the old picture");
-  // Large views, so that Ctrl-C lands while one is drawn or written.
-  std::string script = "VIEW 2000 -500 1500 0 -20 2000 1500 ;\nRENDER \"first.png\" ;\n";
-  for (int i = 0; i < 20; ++i) script += "RENDER \"old.png\" ;\n";
-  Subprocess child(
-      {FOG_VIEWER_PROGRAM, "--out", dir_.path().string(), dir_.write("s.fvs", script)});
+TEST_F(UserFiles, CtrlCOrTermInTheViewerRemovesTheTemporaryKeepsTheOldFile) {
+  struct Case {
+    int signal;
+    int exitCode;
+  };
+  for (const Case c : {Case{SIGINT, kExitInterrupted}, Case{SIGTERM, 128 + SIGTERM}}) {
+    SCOPED_TRACE(c.signal);
+    dir_.write("old.png", "the old picture");
+    // Large views, so that the signal lands while one is drawn or written.
+    std::string script = "VIEW 2000 -500 1500 0 -20 2000 1500 ;\nRENDER \"first.png\" ;\n";
+    for (int i = 0; i < 20; ++i) script += "RENDER \"old.png\" ;\n";
+    Subprocess child(
+        {FOG_VIEWER_PROGRAM, "--out", dir_.path().string(), dir_.write("s.fvs", script)});
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitForStdout("wrote "));
+    child.sendSignal(c.signal);
+    const ProcessResult result = child.finish();
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    for (const std::string &name : names())
+      EXPECT_TRUE(name == "s.fvs" || name == "first.png" || name == "old.png") << name;
+    // Either the old file, or a whole picture written before the signal.
+    const std::string old = TempDir::read(file("old.png"));
+    EXPECT_TRUE(old == "the old picture" || readPngRgb(file("old.png")).ok());
+  }
+}
+
+TEST_F(UserFiles, APipeWhoseReaderLeavesIsAToldFailure) {
+  const std::string fifo = file("pipe.png");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // About 100 KiB of PNG, more than the pipe holds.
+  Subprocess child({FOG_RENDER_PROGRAM, "preview", "--size", "512x512", "-o", fifo});
   ASSERT_TRUE(child.started());
-  ASSERT_TRUE(child.waitForStdout("wrote "));
-  child.sendSignal(SIGINT);
+  // As `head -c 100` reads it.
+  const int reader = open(fifo.c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+  char head[100];
+  size_t got = 0;
+  while (got < sizeof head) {
+    const ssize_t n = read(reader, head + got, sizeof head - got);
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  close(reader);
   const ProcessResult result = child.finish();
   EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_NE(result.err.find("cannot write " + fifo + ": Broken pipe"), std::string::npos)
+      << result.err;
+}
+
+TEST_F(UserFiles, CtrlCStopsAFogFileSaveWaitingForAFifosReader) {
+  ASSERT_EQ(mkfifo(file("v.fog").c_str(), 0600), 0);
+  Subprocess child({FOG_VIEWER_PROGRAM, "--no", "--out", dir_.path().string(),
+                    dir_.write("s.fvs", "MENU \"New Mist Layer...\" \"v.fog\" ;\nSAVE 1 ;\n")});
+  ASSERT_TRUE(child.started());
+  // Until the save waits in the open of the FIFO.
+  const std::string wchan = "/proc/" + std::to_string(child.pid()) + "/wchan";
+  for (int tries = 0; tries < 1000 && TempDir::read(wchan) != "wait_for_partner";
+       ++tries)
+    usleep(10000);
+  child.sendSignal(SIGINT);
+  // A child that ignores it would hang the test: it gets a moment, then is
+  // killed and fails.
+  bool ended = false;
+  for (int tries = 0; tries < 500 && !ended; ++tries) {
+    ended = TempDir::read("/proc/" + std::to_string(child.pid()) + "/stat").find(") Z") !=
+            std::string::npos;
+    if (!ended) usleep(10000);
+  }
+  if (!ended) child.sendSignal(SIGKILL);
+  const ProcessResult result = child.finish();
+  EXPECT_TRUE(ended) << "Ctrl-C did not stop the save";
   EXPECT_EQ(result.exitCode, kExitInterrupted) << result.err;
-  for (const std::string &name : names())
-    EXPECT_TRUE(name == "s.fvs" || name == "first.png" || name == "old.png") << name;
-  // Either the old file, or a whole picture written before the signal.
-  const std::string old = TempDir::read(file("old.png"));
-  EXPECT_TRUE(old == "the old picture" || readPngRgb(file("old.png")).ok());
 }
 
 TEST_F(UserFiles, CtrlCWhileAPictureIsWrittenStopsTheWrite) {
@@ -354,9 +410,11 @@ TEST_F(UserFiles, CommandLineMistakesExitWith2InBothPrograms) {
       {FOG_VIEWER_PROGRAM, "--out"},
       {FOG_RENDER_PROGRAM, "--bogus"},
       {FOG_RENDER_PROGRAM, "scene", "--fov", "500"},
+      {FOG_RENDER_PROGRAM, "scene", "--fov", "nan"},
+      {FOG_RENDER_PROGRAM, "scene", "--fov", "-nan"},
   };
   for (const std::vector<std::string> &argv : cases) {
-    SCOPED_TRACE(argv[1]);
+    SCOPED_TRACE(argv.back());
     const ProcessResult run = runProcess(argv, dir_.path().string());
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_FALSE(run.err.empty());

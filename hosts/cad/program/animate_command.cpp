@@ -20,6 +20,7 @@
 #include "animation_manifest.h"
 #include "commands.h"
 #include "contact_sheet.h"
+#include "folder_lock.h"
 #include "frame_workers.h"
 #include "interrupt.h"
 #include "png_write.h"
@@ -179,6 +180,12 @@ int runAnimate(const TextureModule &module, const GlobalOptions &global,
   if (failed) {
     std::fprintf(stderr, "fogrender: cannot make the frame folder %s: %s\n", folder.c_str(),
                  failed.message().c_str());
+    return kExitFailed;
+  }
+  FolderLock lock;
+  std::string lockError;
+  if (!lock.take(folder, lockError)) {
+    std::fprintf(stderr, "fogrender: %s\n", lockError.c_str());
     return kExitFailed;
   }
 

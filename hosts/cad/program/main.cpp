@@ -142,6 +142,11 @@ struct SceneCli {
         return false;
       }
     }
+    // The range check lets a NaN through: it compares false with both ends.
+    if (!(options.camera.fovYDegrees >= 1.0 && options.camera.fovYDegrees <= 170.0)) {
+      std::fprintf(stderr, "fogrender: --fov needs a number from 1 to 170\n");
+      return false;
+    }
     const Vec3 eyeToTarget = options.camera.target - options.camera.eye;
     if (eyeToTarget.x == 0.0 && eyeToTarget.y == 0.0 && eyeToTarget.z == 0.0) {
       std::fprintf(stderr, "fogrender: --eye and --target must differ\n");

@@ -4,12 +4,14 @@
 
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "commands.h"
@@ -21,15 +23,44 @@ namespace {
 constexpr useconds_t kPollMicroseconds = 5000;
 
 // The worker's whole life: its tasks, then _exit, so that nothing of the
-// parent's (open files, static destructors) runs twice.
+// parent's (open files, static destructors) runs twice; an exception never
+// unwinds into the parent's code in the child.
 [[noreturn]] void workerMain(pid_t parent, int32_t worker, int32_t workers, int32_t taskCount,
                              const std::function<int(int32_t)> &task) {
   takeInterruptsPassedOnBy(parent);
+  // A parent killed outright takes its workers with it; one that ended
+  // before this line ran is seen by the check after it.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(kExitFailed);
   int status = 0;
-  for (int32_t t = worker; t < taskCount && status == 0; t += workers) status = task(t);
+  try {
+    for (int32_t t = worker; t < taskCount && status == 0; t += workers) status = task(t);
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "fogrender: worker process %d failed: %s\n", int(getpid()), e.what());
+    status = kExitFailed;
+  } catch (...) {
+    std::fprintf(stderr, "fogrender: worker process %d failed\n", int(getpid()));
+    status = kExitFailed;
+  }
   std::fflush(stdout);
   std::fflush(stderr);
   _exit(status);
+}
+
+// Whether `pid` (one of this process's workers) has ended, with its status.
+// A worker whose end cannot be seen (ECHILD: reaped by the system behind
+// this process's back) has failed: its work cannot be vouched for.
+bool workerEnded(pid_t pid, int &status, bool &lost) {
+  for (;;) {
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) return true;
+    if (ended == 0) return false;
+    if (errno == EINTR) continue;
+    lost = true;
+    std::fprintf(stderr, "fogrender: worker process %d was lost: %s\n", int(pid),
+                 std::strerror(errno));
+    return true;
+  }
 }
 
 } // namespace
@@ -68,6 +99,7 @@ int runInWorkers(int32_t workers, int32_t taskCount, const std::function<int(int
       break;
     }
     running.push_back(pid);
+    listWorker(pid);
   }
   bool anyInterrupted = false;
   bool passedOn = false;
@@ -78,27 +110,42 @@ int runInWorkers(int32_t workers, int32_t taskCount, const std::function<int(int
       for (pid_t pid : running) kill(pid, SIGINT);
       passedOn = true;
     }
-    int status = 0;
-    const pid_t ended = waitpid(-1, &status, WNOHANG);
-    if (ended == 0 || (ended < 0 && errno == EINTR)) {
+    // Only this process's own workers are waited for: a wait for any child
+    // would take those of other parts of the program.
+    bool anyEnded = false;
+    for (size_t i = 0; i < running.size();) {
+      int status = 0;
+      bool lost = false;
+      if (!workerEnded(running[i], status, lost)) {
+        ++i;
+        continue;
+      }
+      anyEnded = true;
+      const pid_t ended = running[i];
+      running.erase(running.begin() + std::ptrdiff_t(i));
+      if (lost) {
+        failed = true;
+        continue;
+      }
+      if (WIFEXITED(status) && WEXITSTATUS(status) == kExitOk) continue;
+      // A second Ctrl-C ends a worker at once, by the signal.
+      const bool stopped = (WIFEXITED(status) && WEXITSTATUS(status) == kExitInterrupted) ||
+                           (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT && passedOn);
+      if (stopped) {
+        anyInterrupted = true;
+      } else {
+        if (WIFSIGNALED(status))
+          std::fprintf(stderr, "fogrender: worker process %d ended by signal %d (%s)\n",
+                       int(ended), WTERMSIG(status), strsignal(WTERMSIG(status)));
+        failed = true;
+      }
+    }
+    if (!anyEnded && !running.empty()) {
       if (waiting) waiting();
       usleep(kPollMicroseconds);
-      continue;
-    }
-    if (ended < 0) break;
-    std::erase(running, ended);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kExitOk) continue;
-    // A second Ctrl-C ends a worker at once, by the signal.
-    const bool interrupted = (WIFEXITED(status) && WEXITSTATUS(status) == kExitInterrupted) ||
-                             (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT && passedOn);
-    if (interrupted) {
-      anyInterrupted = true;
-    } else {
-      if (WIFSIGNALED(status))
-        std::fprintf(stderr, "fogrender: a worker process ended by signal %d\n", WTERMSIG(status));
-      failed = true;
     }
   }
+  unlistWorkers();
   if (failed) return kExitFailed;
   return anyInterrupted || interrupted() ? kExitInterrupted : kExitOk;
 }

@@ -32,9 +32,12 @@ class SharedBytes {
 // Runs tasks 0 .. taskCount-1 on `workers` forked processes, worker w taking
 // tasks w, w + workers, ... in order; `task` returns 0 when its task is done,
 // kExitInterrupted when Ctrl-C stopped it, and any other status after saying
-// why it failed. The caller waits for every worker, passes a Ctrl-C on to
-// them, and gets 0 when all tasks were done, kExitFailed when any worker
-// failed (or could not start, or died), else kExitInterrupted. `waiting`,
+// why it failed; a task that throws fails its worker after saying why. The
+// caller waits for every worker (its own, by pid), passes a Ctrl-C on to
+// them (a SIGTERM or SIGHUP too, and a worker ends when its parent dies),
+// and gets 0 when all tasks were done, kExitFailed when any worker failed
+// (or could not start, or died, or its end could not be seen), else
+// kExitInterrupted. `waiting`,
 // when given, is called in the caller every few milliseconds while it waits
 // (to show the workers' progress).
 int runInWorkers(int32_t workers, int32_t taskCount, const std::function<int(int32_t)> &task,

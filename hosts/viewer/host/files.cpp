@@ -2,6 +2,9 @@
 // streams behind an opaque handle. A null handle is refused with a failure
 // result, never dereferenced. The close fails, and says which file and why,
 // when any read or write on the stream failed.
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -25,6 +28,47 @@ struct HfioFile {
 
 namespace {
 
+std::string fileRoot; // setFileRoot
+
+// The open of a FIFO waits for a reader: Ctrl-C (and a request to end)
+// must be able to stop it, even where the program holds them back while a
+// layer saves.
+class StoppableWhileWaiting {
+ public:
+  explicit StoppableWhileWaiting(const std::string &path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
+    changed_ = pthread_sigmask(SIG_UNBLOCK, &stops, &previous_) == 0;
+  }
+  ~StoppableWhileWaiting() {
+    if (changed_) pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  StoppableWhileWaiting(const StoppableWhileWaiting &) = delete;
+  StoppableWhileWaiting &operator=(const StoppableWhileWaiting &) = delete;
+
+ private:
+  sigset_t previous_{};
+  bool changed_ = false;
+};
+
+// Why an open failed, and when it is the folder that refused a new file,
+// say so: the name alone does not show it.
+std::string openFailure(const std::string &path, const std::string &shown, const char *mode,
+                        int reason) {
+  std::string message = "cannot open " + shown + ": " + std::strerror(reason);
+  struct stat status {};
+  if ((reason == EACCES || reason == EPERM) && mode[0] != 'r' && lstat(path.c_str(), &status) != 0) {
+    const std::size_t slash = shown.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : shown.substr(0, slash));
+    message += " (the folder " + folder + " takes no new files)";
+  }
+  return message;
+}
+
 // `reason` is the errno of the failure; 0 when it is not known.
 void noteFailure(HfioFile *file, const char *action, int reason) {
   if (file->failedAction != nullptr) return;
@@ -39,9 +83,16 @@ HfioFile *hfio_Open(const char *path, const char *mode, ErrorReport *error) {
     viewerhost::setError(error, "hfio_Open: no file name or mode");
     return nullptr;
   }
-  std::FILE *stream = std::fopen(path, mode);
+  const std::string real = fileRoot + path;
+  std::FILE *stream = nullptr;
+  int reason = 0;
+  {
+    const StoppableWhileWaiting stoppable(real);
+    stream = std::fopen(real.c_str(), mode);
+    reason = errno;
+  }
   if (stream == nullptr) {
-    viewerhost::setError(error, std::string("cannot open ") + path + ": " + std::strerror(errno));
+    viewerhost::setError(error, openFailure(real, path, mode, reason));
     return nullptr;
   }
   HfioFile *file = nullptr;
@@ -106,6 +157,10 @@ int32_t hfio_Sprintf(char *buffer, const char *format, ...) {
 }
 
 namespace viewerhost {
+
+void setFileRoot(const std::string &root) {
+  fileRoot = root;
+}
 
 HfioFile *openTextBuffer() {
   HfioFile *file = nullptr;

@@ -1,0 +1,74 @@
+// folder_lock.cpp - the lock file of a frame folder, holding the process
+// number of the run that writes there.
+#include "folder_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace fogrender {
+namespace {
+
+constexpr char kLockName[] = ".fogrender-animate.lock";
+constexpr int kMaxAttempts = 100; // files removed under a waiting run, in a row
+
+std::string holderOf(int fd) {
+  char text[32] = {};
+  const ssize_t length = pread(fd, text, sizeof text - 1, 0);
+  if (length <= 0) return "another animation";
+  text[length] = '\0';
+  text[std::strcspn(text, "\n")] = '\0';
+  return std::string("another animation (process ") + text + ")";
+}
+
+} // namespace
+
+FolderLock::~FolderLock() {
+  if (fd_ < 0) return;
+  // Removed while still held, so that no run ever holds a lock on a file
+  // that is no longer in the folder.
+  unlink(path_.c_str());
+  close(fd_);
+}
+
+bool FolderLock::take(const std::string &folder, std::string &error) {
+  path_ = folder + "/" + kLockName;
+  for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+    const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      error = "cannot lock the frame folder " + folder + ": " + std::strerror(errno);
+      return false;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int reason = errno;
+      error = reason == EWOULDBLOCK
+                  ? holderOf(fd) + " is writing into " + folder +
+                        "; wait until it ends or give another --frames-dir"
+                  : "cannot lock the frame folder " + folder + ": " + std::strerror(reason);
+      close(fd);
+      return false;
+    }
+    // The run that held it may have removed the file meanwhile: a lock on
+    // it guards nothing, so the name is opened again.
+    struct stat held {};
+    struct stat named {};
+    if (fstat(fd, &held) == 0 && stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      const std::string pid = std::to_string(getpid()) + "\n";
+      if (ftruncate(fd, 0) == 0 && pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+        // The number only names the holder in a message; the lock holds anyway.
+      }
+      fd_ = fd;
+      return true;
+    }
+    close(fd);
+  }
+  error = "cannot lock the frame folder " + folder + ": its lock file keeps changing";
+  return false;
+}
+
+} // namespace fogrender

@@ -1,0 +1,28 @@
+// folder_lock.h - one animation at a time in a frame folder: two runs into
+// one folder would mix their frames, sheet and movie. The lock is a file in
+// the folder locked with flock, so the system releases it on every way out
+// of the process (a crash and a kill included); a run that ends normally
+// also removes the file.
+#pragma once
+
+#include <string>
+
+namespace fogrender {
+
+class FolderLock {
+ public:
+  FolderLock() = default;
+  ~FolderLock();
+  FolderLock(const FolderLock &) = delete;
+  FolderLock &operator=(const FolderLock &) = delete;
+
+  // Takes the lock of `folder`; false, with a message naming the run that
+  // holds it (or why it could not be taken) in `error`.
+  bool take(const std::string &folder, std::string &error);
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+} // namespace fogrender

@@ -83,9 +83,8 @@ enum class Placed { Done, Failed, TryInPlace };
 // viewer's close are the system's own: where one of them cannot be done on
 // the file the viewer made (a host whose files are not the system's), the
 // temporary is dropped and the caller writes in place.
-Placed replaceBeside(const filesafety::Target &target,
-                     bool (*write)(HfioFile *file, void *context), void *context,
-                     ErrorReport *error) {
+Placed replaceBeside(const filesafety::Target &target, bool (*write)(HfioFile *file, void *context),
+                     void *context, ErrorReport *error) {
   std::string temporary;
   HfioFile *file = openBeside(target.path, temporary, error);
   if (file == nullptr) return Placed::Failed;
@@ -108,7 +107,8 @@ Placed replaceBeside(const filesafety::Target &target,
   const bool owned = !target.exists ||
                      (made.st_uid == target.status.st_uid && made.st_gid == target.status.st_gid) ||
                      chown(temporary.c_str(), target.status.st_uid, target.status.st_gid) == 0;
-  const bool moded = owned && (!target.exists || chmod(temporary.c_str(), target.status.st_mode & 07777) == 0);
+  const bool moded =
+      owned && (!target.exists || chmod(temporary.c_str(), target.status.st_mode & 07777) == 0);
   if (!moded || std::rename(temporary.c_str(), target.path.c_str()) != 0) {
     std::remove(temporary.c_str());
     return Placed::TryInPlace;
@@ -134,8 +134,8 @@ int32_t fogFile_replace(const char *path, bool (*write)(HfioFile *file, void *co
       return EOF;
     }
     struct stat folder {};
-    const bool folderKnown = stat(filesafety::folderOf(target.path).c_str(), &folder) == 0 &&
-                             S_ISDIR(folder.st_mode);
+    const bool folderKnown =
+        stat(filesafety::folderOf(target.path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
     if (!folderKnown || target.error != 0) return writeInPlace(path, write, context, error);
     const filesafety::Way way = filesafety::chooseWay(target);
     if (way == filesafety::Way::Refuse) {

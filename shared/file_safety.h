@@ -74,10 +74,10 @@ inline bool mayFollowLink(const std::string &link, const struct stat &linkStatus
 }
 
 struct Target {
-  std::string path;      // the file to be written, links followed
-  bool exists = false;   // `status` is filled only then
-  struct stat status {}; // lstat of `path`
-  int error = 0;         // errno when the name cannot be resolved, else 0
+  std::string path;           // the file to be written, links followed
+  bool exists = false;        // `status` is filled only then
+  struct stat status {};      // lstat of `path`
+  int error = 0;              // errno when the name cannot be resolved, else 0
   bool protectedLink = false; // error is EACCES because of mayFollowLink
 };
 

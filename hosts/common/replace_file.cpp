@@ -19,7 +19,7 @@
 namespace fogio {
 namespace {
 
-constexpr int kMaxAttempts = 100;           // unique names tried before giving up
+constexpr int kMaxAttempts = 100; // unique names tried before giving up
 
 // The temporary a SIGINT handler removes: set and cleared with SIGINT
 // blocked, so the handler sees either no name or a whole one.
@@ -157,7 +157,8 @@ bool FileReplacement::open(const std::string &path, std::string &error) {
     syncInPlace_ = !target.exists || S_ISREG(target.status.st_mode);
     // As a shell redirection opens it: what the plain write refuses is
     // refused here with its reason.
-    const int flags = syncInPlace_ ? O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC : O_WRONLY | O_CLOEXEC;
+    const int flags =
+        syncInPlace_ ? O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC : O_WRONLY | O_CLOEXEC;
     fd = ::open(target_.c_str(), flags, 0666);
     reason = fd < 0 ? errno : 0;
   }

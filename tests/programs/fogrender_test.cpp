@@ -590,9 +590,15 @@ std::vector<pid_t> childrenOf(pid_t pid) {
 TEST_F(FogrenderTest, AWorkerThatDiesFailsTheRunAndWritesNothing) {
   for (const bool ignoringChildren : {false, true}) {
     SCOPED_TRACE(ignoringChildren ? "SIGCHLD ignored" : "SIGCHLD as it comes");
-    std::vector<std::string> argv = {FOG_RENDER_PROGRAM, "--out", dir_.path().string(),
-                                     "scene",            "--size", "6000x4000",
-                                     "--jobs",           "3",      "-o",
+    std::vector<std::string> argv = {FOG_RENDER_PROGRAM,
+                                     "--out",
+                                     dir_.path().string(),
+                                     "scene",
+                                     "--size",
+                                     "6000x4000",
+                                     "--jobs",
+                                     "3",
+                                     "-o",
                                      file("big.png")};
     if (ignoringChildren) argv.insert(argv.begin(), {"/usr/bin/env", "--ignore-signal=CHLD"});
     Subprocess child(argv);
@@ -609,8 +615,8 @@ TEST_F(FogrenderTest, AWorkerThatDiesFailsTheRunAndWritesNothing) {
     ASSERT_EQ(kill(workers[1], SIGKILL), 0);
     const ProcessResult result = child.finish();
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_NE(result.err.find("worker process " + std::to_string(workers[1]) +
-                              " ended by signal " + std::to_string(SIGKILL)),
+    EXPECT_NE(result.err.find("worker process " + std::to_string(workers[1]) + " ended by signal " +
+                              std::to_string(SIGKILL)),
               std::string::npos)
         << result.err;
     EXPECT_FALSE(exists("big.png"));
@@ -624,9 +630,16 @@ TEST_F(FogrenderTest, AWorkerThatDiesFailsTheRunAndWritesNothing) {
 // the run: no sheet or movie mixes in the frames of an earlier run, and the
 // old sheet and movie are kept.
 TEST_F(FogrenderTest, AKilledAnimationWorkerKeepsTheOldSheetAndMovie) {
-  const std::vector<std::string> animate = {"/usr/bin/env", "--ignore-signal=CHLD",
-                                            FOG_RENDER_PROGRAM, "--out", dir_.path().string(),
-                                            "animate", "--frames", "40", "--jobs", "2"};
+  const std::vector<std::string> animate = {"/usr/bin/env",
+                                            "--ignore-signal=CHLD",
+                                            FOG_RENDER_PROGRAM,
+                                            "--out",
+                                            dir_.path().string(),
+                                            "animate",
+                                            "--frames",
+                                            "40",
+                                            "--jobs",
+                                            "2"};
   std::vector<std::string> small = animate;
   small.insert(small.end(), {"--size", "16x12"});
   ASSERT_EQ(runProcess(small).exitCode, 0);
@@ -657,8 +670,8 @@ TEST_F(FogrenderTest, AKilledAnimationWorkerKeepsTheOldSheetAndMovie) {
 // SIGTERM to the program ends its workers too: no frame is written after
 // the program has gone.
 TEST_F(FogrenderTest, TheWorkersEndWithTheirParent) {
-  Subprocess child({FOG_RENDER_PROGRAM, "--out", dir_.path().string(), "animate", "--frames",
-                    "100", "--size", "320x240", "--jobs", "2"});
+  Subprocess child({FOG_RENDER_PROGRAM, "--out", dir_.path().string(), "animate", "--frames", "100",
+                    "--size", "320x240", "--jobs", "2"});
   ASSERT_TRUE(child.started());
   ASSERT_TRUE(child.waitForStdout("rendering 100 frames"));
   std::vector<pid_t> workers;
@@ -688,8 +701,8 @@ TEST_F(FogrenderTest, TheWorkersEndWithTheirParent) {
 // Two animations into one folder: the second refuses while the first runs,
 // naming it, and runs once the first has ended.
 TEST_F(FogrenderTest, OneAnimationAtATimeInAFolder) {
-  Subprocess first({FOG_RENDER_PROGRAM, "--out", dir_.path().string(), "animate", "--frames",
-                    "40", "--size", "400x300", "--jobs", "1"});
+  Subprocess first({FOG_RENDER_PROGRAM, "--out", dir_.path().string(), "animate", "--frames", "40",
+                    "--size", "400x300", "--jobs", "1"});
   ASSERT_TRUE(first.started());
   ASSERT_TRUE(first.waitForStdout("rendering 40 frames"));
   const std::vector<std::string> second = {"animate", "--frames", "2", "--size", "16x12"};

@@ -40,8 +40,9 @@ class SavePermissions : public ::testing::Test {
     if (geteuid() != 0) GTEST_SKIP() << "the cases need root, to act as root and as nobody";
     // Reachable by nobody, who runs some of the programs.
     ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
-    const std::string script = dir_.write("save.fvs", "MENU \"New Mist Layer...\" \"v.fog\" ;\n"
-                                                      "SAVE 1 ;\n");
+    const std::string script = dir_.write("save.fvs",
+                                          "MENU \"New Mist Layer...\" \"v.fog\" ;\n"
+                                          "SAVE 1 ;\n");
     ASSERT_EQ(chmod(script.c_str(), 0644), 0);
   }
 
@@ -69,9 +70,7 @@ class SavePermissions : public ::testing::Test {
   }
 
   static std::string oldFile(const std::string &path, mode_t mode, uid_t owner) {
-    {
-      std::ofstream(path, std::ios::binary) << kOld;
-    }
+    { std::ofstream(path, std::ios::binary) << kOld; }
     EXPECT_EQ(chown(path.c_str(), owner, owner == 0 ? 0 : kNoGroup), 0);
     EXPECT_EQ(chmod(path.c_str(), mode), 0);
     return path;

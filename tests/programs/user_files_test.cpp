@@ -267,8 +267,7 @@ TEST_F(UserFiles, CtrlCStopsAFogFileSaveWaitingForAFifosReader) {
   ASSERT_TRUE(child.started());
   // Until the save waits in the open of the FIFO.
   const std::string wchan = "/proc/" + std::to_string(child.pid()) + "/wchan";
-  for (int tries = 0; tries < 1000 && TempDir::read(wchan) != "wait_for_partner";
-       ++tries)
+  for (int tries = 0; tries < 1000 && TempDir::read(wchan) != "wait_for_partner"; ++tries)
     usleep(10000);
   child.sendSignal(SIGINT);
   // A child that ignores it would hang the test: it gets a moment, then is

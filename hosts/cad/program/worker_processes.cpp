@@ -134,9 +134,10 @@ int runInWorkers(int32_t workers, int32_t taskCount, const std::function<int(int
       if (stopped) {
         anyInterrupted = true;
       } else {
-        if (WIFSIGNALED(status))
-          std::fprintf(stderr, "fogrender: worker process %d ended by signal %d (%s)\n",
-                       int(ended), WTERMSIG(status), strsignal(WTERMSIG(status)));
+        if (WIFSIGNALED(status)) {
+          std::fprintf(stderr, "fogrender: worker process %d ended by signal %d (%s)\n", int(ended),
+                       WTERMSIG(status), strsignal(WTERMSIG(status)));
+        }
         failed = true;
       }
     }

@@ -60,7 +60,8 @@ std::string openFailure(const std::string &path, const std::string &shown, const
                         int reason) {
   std::string message = "cannot open " + shown + ": " + std::strerror(reason);
   struct stat status {};
-  if ((reason == EACCES || reason == EPERM) && mode[0] != 'r' && lstat(path.c_str(), &status) != 0) {
+  if ((reason == EACCES || reason == EPERM) && mode[0] != 'r' &&
+      lstat(path.c_str(), &status) != 0) {
     const std::size_t slash = shown.find_last_of('/');
     const std::string folder =
         slash == std::string::npos ? "." : (slash == 0 ? "/" : shown.substr(0, slash));

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "file_safety.h"
+#include "shown_text.h"
 
 namespace fogio {
 namespace {
@@ -104,7 +105,7 @@ void syncFolderOf(const std::string &path) {
 }
 
 std::string failure(const std::string &path, int reason) {
-  return "cannot write " + path + ": " + std::strerror(reason);
+  return "cannot write " + shownName(path) + ": " + std::strerror(reason);
 }
 
 } // namespace

@@ -28,9 +28,13 @@ UikDisplay *createDisplay();
 // unknown display is ignored.
 void destroyDisplay(UikDisplay *display);
 
+// The longest side a canvas may have.
+constexpr int32_t kScreenCanvasMaxSide = 16384;
+
 // A new screen canvas of width x height pixels on the display, filled with
 // the toolkit's window background (white). Null when the display is not
-// live or a side is below 1 or above 16384.
+// live or a side is below 1 or above kScreenCanvasMaxSide (or its memory
+// cannot be had).
 UikCanvas *createScreenCanvas(UikDisplay *display, int32_t width, int32_t height);
 
 struct CanvasPixel {

@@ -387,6 +387,40 @@ TEST_F(FogViewer, StackPictureHasOneIconRowPerLayerTopFirst) {
             std::vector<uint8_t>(two->at(0, 48), two->at(0, 48) + 260 * 48 * 3));
 }
 
+// A stack taller than a picture can be is refused with the reason.
+TEST_F(FogViewer, AStackTooTallForOnePictureSaysWhy) {
+  std::string script;
+  for (int i = 0; i < 342; ++i) script += "MENU \"New Mist Layer...\" \"l.fog\" ;\n";
+  const ProgramRun run = runScript(dir, "tall.fvs", script + "STACK \"tall.png\" ;\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("STACK: the stack picture of 342 layers would be 16416 pixels high; a "
+                         "picture holds at most 341 layers"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(exists("tall.png"));
+}
+
+// A plug-in whose icon bitmap is garbage: the stack picture fails with the
+// reason and is not written (never "wrote" and then a failure).
+TEST_F(FogViewer, AStackWhoseIconCannotBeMadeIsNotWritten) {
+  const std::filesystem::path plugin =
+      std::filesystem::path(FOG_VIEWER_PROGRAM).parent_path() / ".." / "lib" / "fog" / "viewer";
+  const std::string copy = dir.file("plugin");
+  std::filesystem::copy(plugin, copy, std::filesystem::copy_options::recursive);
+  std::string bitmap;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(copy))
+    if (entry.path().filename() == "fog.bmp") bitmap = entry.path().string();
+  ASSERT_FALSE(bitmap.empty());
+  dir.write(std::filesystem::relative(bitmap, dir.path()).string(), "garbage, not a bitmap");
+  const ProgramRun run =
+      runScript(dir, "st.fvs", "MENU \"New Mist Layer...\" \"l.fog\" ;\nSTACK \"st.png\" ;\n",
+                "--plugin-dir '" + copy + "'");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("STACK:"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find("wrote"), std::string::npos) << run.out;
+  EXPECT_FALSE(exists("st.png"));
+}
+
 // ------------------------------------------------------------ bad scripts
 
 TEST_F(FogViewer, BadScriptStopsAtItsLineAndKeepsWhatWasWritten) {

@@ -401,6 +401,27 @@ TEST_F(UserFiles, EveryFailureIsToldOnceWithItsReason) {
   EXPECT_NE(missing.err.find("cannot open nope.fog"), std::string::npos) << missing.err;
 }
 
+// A huge name or number in a script is quoted in the error as a bounded,
+// escaped prefix: the message stays one short line of text.
+TEST_F(UserFiles, HugeTextsInAScriptAreQuotedBoundedAndEscaped) {
+  const std::string huge(900000, 'n');
+  const std::string cases[] = {
+      "RENDER \"" + huge + "\xFF\" ;\n",
+      "VIEW 1" + std::string(500000, '1') + "\xFF 0 0 0 0 10 10 ;\n",
+      "RENDER \"" + std::string(10, 'n') + "\xFF\x1B[2J\" ;\n",
+  };
+  for (const std::string &script : cases) {
+    SCOPED_TRACE(script.substr(0, 20));
+    const ProcessResult run = viewer(script);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_LT(run.err.size(), 1000u) << run.err.substr(0, 1000);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err.substr(0, 1000);
+    EXPECT_TRUE(std::all_of(run.err.begin(), run.err.end(), [](char c) {
+      return c == '\n' || (c >= 0x20 && c < 0x7F);
+    })) << run.err.substr(0, 1000);
+  }
+}
+
 TEST_F(UserFiles, CommandLineMistakesExitWith2InBothPrograms) {
   const std::vector<std::vector<std::string>> cases = {
       {FOG_VIEWER_PROGRAM, "--bogus"},

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <map>
 
+#include "shown_text.h"
+
 namespace fogrender {
 namespace {
 
@@ -43,25 +45,8 @@ constexpr size_t kColourNameLimit = 19;
 // The most of a name or value a message quotes.
 constexpr size_t kQuotedLimit = 40;
 
-// `text` in double quotes for a message: at most kQuotedLimit bytes of it,
-// with "..." after a longer one, and every byte that is not printable ASCII
-// (or is a quote or backslash) written as \xNN.
 std::string quoted(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string shown = "\"";
-  for (size_t i = 0; i < text.size() && i < kQuotedLimit; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\') {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0xF];
-    } else {
-      shown += static_cast<char>(byte);
-    }
-  }
-  shown += "\"";
-  if (text.size() > kQuotedLimit) shown += "...";
-  return shown;
+  return fogio::quotedPrefix(text, kQuotedLimit);
 }
 
 std::string lowerCase(std::string_view text) {

@@ -3,6 +3,7 @@
 #include "stack_picture.h"
 
 #include <algorithm>
+#include <string>
 
 #include "canvas_control.h"
 #include "replace_file.h"
@@ -34,12 +35,21 @@ bool writeStackPicture(Scene *scene, UikCanvas *stackWindow, const std::string &
     error = "the viewer has no stack window";
     return false;
   }
+  const std::size_t shownBefore = viewerhost::errorLog().size();
   const std::vector<viewerhost::LayerStackEntry> stack = viewerhost::layerStack(scene);
-  const int32_t rows = std::max<int32_t>(1, static_cast<int32_t>(stack.size()));
-  UikCanvas *picture =
-      viewerhost::createScreenCanvas(stackWindow->display, kStackWidth, rows * kStackRowHeight);
+  const std::size_t rows = std::max<std::size_t>(1, stack.size());
+  constexpr std::size_t kMostRows = viewerhost::kScreenCanvasMaxSide / kStackRowHeight;
+  if (rows > kMostRows) {
+    error = "the stack picture of " + std::to_string(rows) + " layers would be " +
+            std::to_string(rows * kStackRowHeight) + " pixels high; a picture holds at most " +
+            std::to_string(kMostRows) + " layers (" +
+            std::to_string(viewerhost::kScreenCanvasMaxSide) + " pixels)";
+    return false;
+  }
+  UikCanvas *picture = viewerhost::createScreenCanvas(stackWindow->display, kStackWidth,
+                                                      static_cast<int32_t>(rows) * kStackRowHeight);
   if (picture == nullptr) {
-    error = "the stack picture could not be made";
+    error = "the stack picture could not be made: out of memory";
     return false;
   }
   ErrorReport report = nullptr;
@@ -60,6 +70,14 @@ bool writeStackPicture(Scene *scene, UikCanvas *stackWindow, const std::string &
     if (!stack[row].shown) markHidden(context, rowTop);
   }
   if (context != nullptr) uik_CanvasContextDelete(context, &report);
+  // A row whose icon could not be made is not a picture of the stack: the
+  // command fails and nothing is written, one outcome for the file.
+  const std::vector<std::string> shown = viewerhost::errorLog();
+  if (shown.size() > shownBefore) {
+    uik_CanvasDelete(picture, &report);
+    error = shown.back();
+    return false;
+  }
 
   fogio::FileReplacement file;
   bool written = file.open(path, error);

@@ -19,6 +19,7 @@
 #include "progress_bar.h"
 #include "replace_file.h"
 #include "session_writer.h"
+#include "shown_text.h"
 #include "stack_picture.h"
 #include "ui_control.h"
 #include "viewer_control.h"
@@ -57,8 +58,18 @@ double quotes. Relative file names are taken in the --out folder.
 
 namespace {
 
+// The most of a script's text a message quotes: a layer's label whole.
+constexpr std::size_t kQuotedLimit = 200;
+
 std::string inQuotes(const std::string &text) {
-  return "\"" + text + "\"";
+  return fogio::quotedPrefix(text, kQuotedLimit);
+}
+
+// A bare word of the script as a message shows it.
+std::string shownWord(const std::string &text) {
+  const std::string quoted = inQuotes(text);
+  const std::size_t close = quoted.rfind('"');
+  return quoted.substr(1, close - 1) + quoted.substr(close + 1);
 }
 
 bool equalsIgnoringCase(const std::string &a, const std::string &b) {
@@ -73,7 +84,7 @@ std::optional<double> numberArgument(const Token &token, const char *what, std::
   if (!token.quoted) value = readNumber(token.text);
   if (!value) {
     error = std::string("expected a number for ") + what + ", got " +
-            (token.quoted ? inQuotes(token.text) : token.text);
+            (token.quoted ? inQuotes(token.text) : shownWord(token.text));
   }
   return value;
 }
@@ -242,7 +253,8 @@ const ViewerSession::Spec *ViewerSession::check(const Command &command, std::str
     const std::string where = "argument " + std::to_string(i + 1);
     if (kind == 'n' && (a[i].quoted || !readNumber(a[i].text))) {
       error = "expected a number for " + where + ", got " +
-              (a[i].quoted ? inQuotes(a[i].text) : a[i].text) + "; usage: " + spec->usage;
+              (a[i].quoted ? inQuotes(a[i].text) : shownWord(a[i].text)) +
+              "; usage: " + spec->usage;
       return nullptr;
     }
     if (kind == 'l' && !a[i].quoted) {

@@ -8,6 +8,7 @@
 
 #include "entry_guard.h"
 #include "fog_layer.h"
+#include "scope_exit.h"
 
 namespace {
 
@@ -60,42 +61,38 @@ FeatureLayer *fogLayer_setUp(HostLayer *hostLayer, int32_t hostArgument, int32_t
                              char **arguments) {
   FeatureLayer *layer = scape_FeatureLayerCreate();
   if (layer == nullptr) return nullptr;
+  // Whatever way the set-up fails, a host call that throws included, the
+  // half-made layer is released.
+  bool made = false;
+  const ScopeExit releaseUnlessMade([&] {
+    if (!made) fogLayer_release(layer);
+  });
 
   auto *fog = static_cast<FogLayer *>(hmsc_HeapMalloc(sizeof(FogLayer)));
-  if (fog == nullptr) {
-    scape_FeatureLayerFree(layer);
-    return nullptr;
-  }
+  if (fog == nullptr) return nullptr;
   // Every field starts empty, so an early release frees nothing twice.
   *fog = FogLayer{};
   layer->privateData = fog;
 
   fog->scene = scape_GetScenePtrFromLayer(hostLayer);
   fog->hostLayer = hostLayer;
-  if (fog->scene == nullptr || fog->scene->ops == nullptr) {
-    fogLayer_release(layer);
-    return nullptr;
-  }
+  if (fog->scene == nullptr || fog->scene->ops == nullptr) return nullptr;
 
   const char *firstArgument = arguments != nullptr ? arguments[0] : nullptr;
   if (firstArgument != nullptr) {
     fog->fileName = hstr_Duplicate(firstArgument);
-    if (fog->fileName == nullptr) {
-      fogLayer_release(layer);
-      return nullptr;
-    }
+    if (fog->fileName == nullptr) return nullptr;
   }
 
   fog->hostArgument = hostArgument;
   fog->uiRoot = uik_GetTheRoot();
   fog->visible = 1;
 
-  if (argumentCount > 0 && arguments != nullptr && !copyArguments(fog, argumentCount, arguments)) {
-    fogLayer_release(layer);
+  if (argumentCount > 0 && arguments != nullptr && !copyArguments(fog, argumentCount, arguments))
     return nullptr;
-  }
 
   if (layer->methods != nullptr) fogLayer_bindMethods(layer->methods);
+  made = true;
   return layer;
 }
 

@@ -24,6 +24,9 @@ std::size_t heapLiveBlocks();
 // Makes the n-th hmsc_HeapMalloc call from now return null (1 = the next
 // call); the calls after it succeed again. 0 cancels a planned failure.
 void heapFailAllocation(std::size_t n);
+// Whether the failure planned by heapFailAllocation throws std::bad_alloc
+// (as a host whose allocator is C++ may) instead of returning null.
+void heapFailByThrowing(bool throwing);
 // True while a failure planned by heapFailAllocation has not happened yet.
 bool heapFailurePending();
 // hmsc_HeapFree calls refused because the block was not live (a double

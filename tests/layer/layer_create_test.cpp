@@ -115,6 +115,8 @@ TEST_F(LayerCreateTest, ReleasingTheLayerFreesEverythingCreationMade) {
   EXPECT_EQ(viewerhost::heapInvalidFrees(), 0u);
 }
 
+// The heap's failure comes as a null block or, from a host whose allocator
+// is C++, as an exception out of the host call.
 TEST_F(LayerCreateTest, HeapFailureAtAnyStepGivesNullAndLeavesNothing) {
   FeatureLayer *reference = create({"/data/valley.fog", "second"}, 2);
   ASSERT_NE(reference, nullptr);
@@ -122,25 +124,29 @@ TEST_F(LayerCreateTest, HeapFailureAtAnyStepGivesNullAndLeavesNothing) {
   ASSERT_EQ(fogLayer_release(reference), 0);
 
   const std::size_t invalidFreesBefore = viewerhost::heapInvalidFrees();
-  long failuresSeen = 0;
-  for (std::size_t step = 1;; ++step) {
-    SCOPED_TRACE(step);
-    viewerhost::heapFailAllocation(step);
-    FeatureLayer *layer = create({"/data/valley.fog", "second"}, 2);
-    if (viewerhost::heapFailurePending()) {
-      // Creation needed fewer allocations than `step`: every step is done.
-      viewerhost::heapFailAllocation(0);
-      ASSERT_NE(layer, nullptr);
-      EXPECT_EQ(fogLayer_release(layer), 0);
-      break;
+  for (const bool throwing : {false, true}) {
+    SCOPED_TRACE(throwing ? "thrown" : "null");
+    viewerhost::heapFailByThrowing(throwing);
+    long failuresSeen = 0;
+    for (std::size_t step = 1;; ++step) {
+      SCOPED_TRACE(step);
+      viewerhost::heapFailAllocation(step);
+      FeatureLayer *layer = create({"/data/valley.fog", "second"}, 2);
+      if (viewerhost::heapFailurePending()) {
+        // Creation needed fewer allocations than `step`: every step is done.
+        viewerhost::heapFailAllocation(0);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(fogLayer_release(layer), 0);
+        break;
+      }
+      ++failuresSeen;
+      EXPECT_EQ(layer, nullptr);
+      EXPECT_EQ(blocksLeft(), 0);
+      if (layer != nullptr) fogLayer_release(layer);
+      ASSERT_LT(step, 100u);
     }
-    ++failuresSeen;
-    EXPECT_EQ(layer, nullptr);
-    EXPECT_EQ(blocksLeft(), 0);
-    if (layer != nullptr) fogLayer_release(layer);
-    ASSERT_LT(step, 100u);
+    EXPECT_GE(failuresSeen, blocksOfALayer);
   }
-  EXPECT_GE(failuresSeen, blocksOfALayer);
   EXPECT_EQ(viewerhost::heapInvalidFrees(), invalidFreesBefore);
 }
 

@@ -66,14 +66,14 @@ std::optional<Picture> readPng(const std::string &path) {
   return picture;
 }
 
-// A grey PNG of `side` x `side` pixels, every pixel `level`.
-void writeGreyPng(const std::string &path, int side, uint8_t level) {
+// A grey PNG of `width` x `height` pixels, every pixel `level`.
+void writeGreyPng(const std::string &path, int width, int height, uint8_t level) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(side);
-  image.height = static_cast<png_uint_32>(side);
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_GRAY;
-  const std::vector<uint8_t> pixels(static_cast<size_t>(side) * side, level);
+  const std::vector<uint8_t> pixels(static_cast<size_t>(width) * height, level);
   ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr));
 }
 
@@ -342,7 +342,7 @@ TEST_F(FogViewer, HeightMapGreyLevelsAreTheElevations) {
   };
   for (const Case c : {Case{0, true}, Case{255, false}}) {
     SCOPED_TRACE(static_cast<int>(c.level));
-    writeGreyPng(dir.file("map.png"), 4, c.level);
+    writeGreyPng(dir.file("map.png"), 4, 4, c.level);
     const ProgramRun run = runScript(dir, "map.fvs",
                                      "TERRAIN HEIGHTMAP \"map.png\" 1000 1000 0 200 ;\n"
                                      "VIEW 500 -500 150 0 0 64 64 ;\n"
@@ -353,6 +353,17 @@ TEST_F(FogViewer, HeightMapGreyLevelsAreTheElevations) {
     EXPECT_EQ(skyLike(picture->at(32, 28)), c.skyAboveHorizon);
     EXPECT_TRUE(skyLike(picture->at(32, 0)));
   }
+}
+
+TEST_F(FogViewer, AHeightMapTooLargeIsRefusedWithItsSizeAndTheLimit) {
+  writeGreyPng(dir.file("wide.png"), 65535, 1, 128);
+  const ProgramRun run =
+      runScript(dir, "wide.fvs", "TERRAIN HEIGHTMAP \"wide.png\" 1000 1000 0 200 ;\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("the height map is 65535x1 pixels; a height map has at most 8192 on a "
+                         "side"),
+            std::string::npos)
+      << run.err;
 }
 
 TEST_F(FogViewer, StackPictureHasOneIconRowPerLayerTopFirst) {

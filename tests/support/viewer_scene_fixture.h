@@ -12,6 +12,7 @@ class ViewerSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     viewerhost::heapFailAllocation(0);
+    viewerhost::heapFailByThrowing(false);
     viewerhost::clearAnswers();
     viewerhost::clearQuestions();
     viewerhost::clearErrorLog();
@@ -23,6 +24,7 @@ class ViewerSceneTest : public ::testing::Test {
   void TearDown() override {
     viewerhost::destroyScene(scene);
     viewerhost::heapFailAllocation(0);
+    viewerhost::heapFailByThrowing(false);
     viewerhost::setAnswerCallback({});
   }
 

@@ -1,8 +1,10 @@
 // heap.cpp - the stand-in viewer's heap (hmsc_). Blocks come from malloc;
 // the heap keeps the set of live blocks so that tests can see what a
 // plug-in leaves behind, refuses to free a block it never handed out, and
-// can be told to fail one allocation on purpose.
+// can be told to fail one allocation on purpose, by returning null or, as a
+// host whose allocator is C++ may, by throwing.
 #include <cstdlib>
+#include <new>
 #include <unordered_set>
 
 #include "viewer_control.h"
@@ -16,12 +18,16 @@ std::unordered_set<void *> &liveBlocks() {
 
 // Allocations still to come before the one that fails; 0 = none planned.
 std::size_t failCountdown = 0;
+bool failByThrowing = false;
 std::size_t invalidFrees = 0;
 
 } // namespace
 
 void *hmsc_HeapMalloc(uint32_t size) {
-  if (failCountdown != 0 && --failCountdown == 0) return nullptr;
+  if (failCountdown != 0 && --failCountdown == 0) {
+    if (failByThrowing) throw std::bad_alloc();
+    return nullptr;
+  }
   // A zero-byte request still gets a distinct block, so it can be freed.
   void *block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) return nullptr;
@@ -54,6 +60,10 @@ std::size_t heapLiveBlocks() {
 
 void heapFailAllocation(std::size_t n) {
   failCountdown = n;
+}
+
+void heapFailByThrowing(bool throwing) {
+  failByThrowing = throwing;
 }
 
 bool heapFailurePending() {

@@ -134,7 +134,14 @@ const LayerContextOps kContextOps = {findLayerByType, createModelLayer};
 FeatureLayer *scape_FeatureLayerCreate() {
   auto *layer = static_cast<FeatureLayer *>(hmsc_HeapMalloc(sizeof(FeatureLayer)));
   if (layer == nullptr) return nullptr;
-  auto *methods = static_cast<FeatureLayerMethods *>(hmsc_HeapMalloc(sizeof(FeatureLayerMethods)));
+  FeatureLayerMethods *methods = nullptr;
+  try {
+    methods = static_cast<FeatureLayerMethods *>(hmsc_HeapMalloc(sizeof(FeatureLayerMethods)));
+  } catch (...) {
+    // The heap may be told to fail by throwing; the half-made layer goes.
+    hmsc_HeapFree(layer);
+    throw;
+  }
   if (methods == nullptr) {
     hmsc_HeapFree(layer);
     return nullptr;

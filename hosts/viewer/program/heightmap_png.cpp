@@ -37,10 +37,18 @@ void onWarning(png_structp, png_const_charp) {}
 bool decode(PngRead &read) {
   if (setjmp(png_jmpbuf(read.png))) return false;
   png_init_io(read.png, read.file);
-  png_set_user_limits(read.png, kMaxHeightMapSide, kMaxHeightMapSide);
+  // Any size a PNG may have is read from its header, so that a picture too
+  // large is refused with its size, not as a damaged file.
+  png_set_user_limits(read.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_read_info(read.png, read.info);
   const png_uint_32 width = png_get_image_width(read.png, read.info);
   const png_uint_32 height = png_get_image_height(read.png, read.info);
+  if (width > png_uint_32(kMaxHeightMapSide) || height > png_uint_32(kMaxHeightMapSide)) {
+    std::snprintf(read.message, sizeof read.message,
+                  "the height map is %ux%u pixels; a height map has at most %d on a side",
+                  unsigned(width), unsigned(height), int(kMaxHeightMapSide));
+    return false;
+  }
   const int colourType = png_get_color_type(read.png, read.info);
   const int depth = png_get_bit_depth(read.png, read.info);
 

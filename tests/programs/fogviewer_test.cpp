@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "subprocess.h"
 #include "temp_dir.h"
 #include "webp_read.h"
 
@@ -430,6 +433,35 @@ TEST_F(FogViewer, AStackWhoseIconCannotBeMadeIsNotWritten) {
   EXPECT_NE(run.err.find("STACK:"), std::string::npos) << run.err;
   EXPECT_EQ(run.out.find("wrote"), std::string::npos) << run.out;
   EXPECT_FALSE(exists("st.png"));
+}
+
+// A flight whose movie could not be held in memory is refused before any
+// frame is drawn; one that fits but will take long says so first.
+TEST_F(FogViewer, AHugeFlightIsRefusedAndALongOneSaysSoFirst) {
+  const ProgramRun huge = runScript(dir, "huge.fvs",
+                                    "VIEW 2000 -500 1500 0 -20 4000 4000 ;\n"
+                                    "FLY 2000 -500 1500 0 -20 2000 500 900 0 -20 10000 "
+                                    "\"huge.webp\" ;\n");
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_NE(huge.err.find("FLY: 10000 frames of 4000x4000 pixels may need up to 447.0 GiB"),
+            std::string::npos)
+      << huge.err;
+  EXPECT_FALSE(exists("huge.webp"));
+
+  // 1000 frames of 2000x1500: 8.4 GiB at worst.
+  const double memory = double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
+  if (memory < 2000.0 * 1500 * 3 * 1000) GTEST_SKIP() << "the long flight needs 9 GB of memory";
+  Subprocess child({FOG_VIEWER_PROGRAM, "--out", dir.path().string(),
+                    dir.write("long.fvs",
+                              "VIEW 2000 -500 1500 0 -20 2000 1500 ;\n"
+                              "FLY 2000 -500 1500 0 -20 2000 500 900 0 -20 1000 "
+                              "\"long.webp\" ;\n")});
+  ASSERT_TRUE(child.started());
+  EXPECT_TRUE(child.waitForOutput("fogviewer: note: FLY: 1000 frames into ", true, 300));
+  child.sendSignal(SIGINT);
+  const ProcessResult stopped = child.finish();
+  EXPECT_NE(stopped.err.find("long.webp will take about "), std::string::npos) << stopped.err;
+  EXPECT_FALSE(exists("long.webp"));
 }
 
 // ------------------------------------------------------------ bad scripts

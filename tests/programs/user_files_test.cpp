@@ -353,7 +353,9 @@ TEST_F(UserFiles, AFailedSaveAtCloseFailsTheRunAndNamesTheLayer) {
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_NE(run.err.find("the changes to layer \"" + longName.substr(0, 100)), std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("\" were not saved: cannot open " + longName + ".fog"), std::string::npos)
+  // The label is quoted to a bounded length; the file is named whole.
+  EXPECT_NE(run.err.find("\"... were not saved: cannot open " + longName + ".fog"),
+            std::string::npos)
       << run.err;
   EXPECT_NE(run.err.find("File name too long"), std::string::npos) << run.err;
 }

@@ -4,8 +4,11 @@
 // typed into and buttons pressed on the frame the layer opened.
 #include "viewer_session.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -77,6 +80,42 @@ bool equalsIgnoringCase(const std::string &a, const std::string &b) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
+}
+
+// The movie is kept in memory until it is written, its frames lossless: at
+// worst every frame holds all its pixels. A flight that could not be held
+// even so is refused before any frame is drawn.
+bool movieFitsInMemory(int32_t width, int32_t height, int32_t frames, std::string &error) {
+  constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
+  const double worst = double(width) * double(height) * 3.0 * double(frames);
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return true;
+  const double memory = double(pages) * double(pageSize);
+  if (worst <= memory) return true;
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "%d frames of %dx%d pixels may need up to %.1f GiB of memory to hold the movie "
+                "until it is written; this machine has %.1f GiB (fewer frames or a smaller VIEW)",
+                int(frames), int(width), int(height), worst / kGiB, memory / kGiB);
+  error = text;
+  return false;
+}
+
+// Says so when the first frame shows that the flight will take long.
+void noteALongFlight(double seconds, int32_t frames, const std::string &path,
+                     fogio::ProgressBar &bar) {
+  constexpr double kLongSeconds = 60.0;
+  if (seconds <= kLongSeconds) return;
+  char duration[64];
+  if (seconds < 3600.0) {
+    std::snprintf(duration, sizeof duration, "%.0f minutes", seconds / 60.0);
+  } else {
+    std::snprintf(duration, sizeof duration, "%.1f hours", seconds / 3600.0);
+  }
+  bar.clear();
+  std::fprintf(stderr, "fogviewer: note: FLY: %d frames into %s will take about %s\n", int(frames),
+               fogio::shownName(path).c_str(), duration);
 }
 
 std::optional<double> numberArgument(const Token &token, const char *what, std::string &error) {
@@ -719,9 +758,11 @@ bool ViewerSession::flyCommand(const Command &command, std::string &error) {
     frameMs = *ms;
   }
 
+  if (!movieFitsInMemory(view_.width, view_.height, *frames, error)) return false;
   fogio::WebpAnimation movie(view_.width, view_.height, frameMs);
   {
     fogio::ProgressBar bar("fly", *frames, "frames");
+    const auto started = std::chrono::steady_clock::now();
     for (int32_t frame = 0; frame < *frames; ++frame) {
       viewergl::RgbImage image;
       if (!renderer_.render(terrain_, flightView(ends[0], ends[1], frame, *frames), scene_, image,
@@ -730,6 +771,10 @@ bool ViewerSession::flyCommand(const Command &command, std::string &error) {
       if (!movie.addFrame(image.pixels.data(), error)) {
         error = "cannot write " + *path + ": " + error;
         return false;
+      }
+      if (frame == 0) {
+        const std::chrono::duration<double> first = std::chrono::steady_clock::now() - started;
+        noteALongFlight(first.count() * *frames, *frames, *path, bar);
       }
       bar.update(frame + 1);
     }

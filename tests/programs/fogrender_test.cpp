@@ -780,7 +780,9 @@ TEST_F(FogrenderTest, AFrameThatCannotBeWrittenFailsTheAnimation) {
         << result.err;
     EXPECT_NE(result.err.find("animation failed"), std::string::npos) << result.err;
     const std::set<std::string> written = frameFilesIn(frames);
-    EXPECT_TRUE(written.contains("frame_00.png")) << result.err;
+    // Which frames the other workers finish first depends on the machine's
+    // load; the worker that fails has always written one frame before.
+    EXPECT_FALSE(written.empty()) << result.err;
     EXPECT_FALSE(written.contains("frame_03.png"));
     EXPECT_EQ(framesNamedNew(result.err, frames), written) << result.err;
     for (const std::string &name : written)

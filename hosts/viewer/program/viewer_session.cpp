@@ -273,7 +273,7 @@ const ViewerSession::Spec *ViewerSession::check(const Command &command, std::str
     const bool heightMap = equalsIgnoringCase(kind, "HEIGHTMAP");
     const bool dem = equalsIgnoringCase(kind, "DEM");
     if (!heightMap && !dem && !equalsIgnoringCase(kind, "PROCEDURAL")) {
-      error = "expected PROCEDURAL, HEIGHTMAP or DEM, got " + a[0].text;
+      error = "expected PROCEDURAL, HEIGHTMAP or DEM, got " + shownWord(a[0].text);
       return nullptr;
     }
     if (dem && (a.size() < 2 || a.size() > 4)) {
@@ -460,7 +460,7 @@ bool ViewerSession::terrainCommand(const Command &command, std::string &error) {
   if (equalsIgnoringCase(kind, "DEM")) return demCommand(command, error);
   const bool heightMap = equalsIgnoringCase(kind, "HEIGHTMAP");
   if (!heightMap && !equalsIgnoringCase(kind, "PROCEDURAL")) {
-    error = "expected PROCEDURAL, HEIGHTMAP or DEM, got " + a[0].text;
+    error = "expected PROCEDURAL, HEIGHTMAP or DEM, got " + shownWord(a[0].text);
     return false;
   }
   const std::size_t first = heightMap ? 2 : 1;
@@ -504,7 +504,7 @@ bool ViewerSession::demCommand(const Command &command, std::string &error) {
     const std::optional<double> value = numberArgument(a[2], "the band", error);
     if (!value) return false;
     if (*value != std::floor(*value)) {
-      error = "expected a whole number for the band, got " + a[2].text;
+      error = "expected a whole number for the band, got " + shownWord(a[2].text);
       return false;
     }
     // The reader says which bands the file has.
@@ -516,7 +516,7 @@ bool ViewerSession::demCommand(const Command &command, std::string &error) {
     if (!value) return false;
     if (!(*value > 0.0 && *value <= kMaxExaggeration)) {
       error = "the vertical exaggeration must be above 0 and at most " +
-              numberText(kMaxExaggeration) + ", got " + a[3].text;
+              numberText(kMaxExaggeration) + ", got " + shownWord(a[3].text);
       return false;
     }
     exaggeration = *value;

@@ -713,6 +713,11 @@ TEST_F(FogrenderTest, OneAnimationAtATimeInAFolder) {
             std::string::npos)
       << refused.err;
   EXPECT_EQ(refused.out.find("wrote"), std::string::npos) << refused.out;
+  // A range of frames shares a folder only with other ranges.
+  const ProcessResult range =
+      run({"animate", "--first-frame", "2", "--frames", "2", "--size", "16x12"});
+  EXPECT_EQ(range.exitCode, 1) << range.err;
+  EXPECT_NE(range.err.find("is writing into " + file("animation")), std::string::npos) << range.err;
   first.sendSignal(SIGINT);
   EXPECT_EQ(first.finish().exitCode, kExitInterrupted);
   const ProcessResult after = run(second);

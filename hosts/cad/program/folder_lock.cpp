@@ -29,13 +29,13 @@ std::string holderOf(int fd) {
 
 FolderLock::~FolderLock() {
   if (fd_ < 0) return;
-  // Removed while still held, so that no run ever holds a lock on a file
-  // that is no longer in the folder.
-  unlink(path_.c_str());
+  // Removed only by the last holder, while still held alone, so that no run
+  // ever holds a lock on a file that is no longer in the folder.
+  if (flock(fd_, LOCK_EX | LOCK_NB) == 0) unlink(path_.c_str());
   close(fd_);
 }
 
-bool FolderLock::take(const std::string &folder, std::string &error) {
+bool FolderLock::take(const std::string &folder, bool shared, std::string &error) {
   path_ = folder + "/" + kLockName;
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
     const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -43,7 +43,7 @@ bool FolderLock::take(const std::string &folder, std::string &error) {
       error = "cannot lock the frame folder " + folder + ": " + std::strerror(errno);
       return false;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
       const int reason = errno;
       error = reason == EWOULDBLOCK
                   ? holderOf(fd) + " is writing into " + folder +

@@ -1,7 +1,9 @@
 // folder_lock.h - one animation at a time in a frame folder: two runs into
-// one folder would mix their frames, sheet and movie. The lock is a file in
-// the folder locked with flock, so the system releases it on every way out
-// of the process (a crash and a kill included); a run that ends normally
+// one folder would mix their frames, sheet and movie. Runs of ranges of one
+// animation (--first-frame) share the folder with each other, as a render
+// farm's do, but not with a whole animation. The lock is a file in the
+// folder locked with flock, so the system releases it on every way out of
+// the process (a crash and a kill included); the last run to end normally
 // also removes the file.
 #pragma once
 
@@ -16,9 +18,10 @@ class FolderLock {
   FolderLock(const FolderLock &) = delete;
   FolderLock &operator=(const FolderLock &) = delete;
 
-  // Takes the lock of `folder`; false, with a message naming the run that
-  // holds it (or why it could not be taken) in `error`.
-  bool take(const std::string &folder, std::string &error);
+  // Takes the lock of `folder`, shared with other shared holders or alone;
+  // false, with a message naming a run that holds it (or why it could not
+  // be taken) in `error`.
+  bool take(const std::string &folder, bool shared, std::string &error);
 
  private:
   std::string path_;

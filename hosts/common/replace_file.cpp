@@ -196,6 +196,14 @@ ssize_t FileReplacement::writeCookie(void *self, const char *data, std::size_t s
       return done > 0 ? static_cast<ssize_t>(done) : -1;
     }
     done += static_cast<std::size_t>(n);
+    // A pipe or a device hands back part of a blocking write only when a
+    // signal cut it short; writing on would block again with the request
+    // to stop already taken.
+    const bool pipeOrDevice = file->inPlace_ && !file->syncInPlace_;
+    if (done < size && pipeOrDevice) {
+      if (file->writeErrno_ == 0) file->writeErrno_ = EINTR;
+      return static_cast<ssize_t>(done);
+    }
   }
   return static_cast<ssize_t>(done);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "layer_label.h"
 #include "text_input.h"
 #include "ui_control.h"
 #include "viewer_control.h"
@@ -16,14 +17,6 @@ namespace {
 constexpr float kCascadeStep = 28.0f;
 constexpr float kLabelWidth = 150.0f;
 constexpr float kFieldWidth = 170.0f;
-
-std::string labelOf(FeatureLayer *layer) {
-  if (layer->methods == nullptr || layer->methods->labelGet == nullptr) return {};
-  char *label = layer->methods->labelGet(layer);
-  std::string text = label != nullptr ? label : "";
-  hmsc_HeapFree(label);
-  return text;
-}
 
 int freeSlot(const std::map<UikPart *, int> &slots) {
   for (int slot = 0;; ++slot) {
@@ -45,7 +38,8 @@ void FramePanels::draw(PanelActions &actions, float left, float top) {
 
       char id[64];
       std::snprintf(id, sizeof id, "###frame%p", static_cast<void *>(frame));
-      const std::string title = viewerhost::frameTitle(frame) + " - " + labelOf(entry.layer) + id;
+      const std::string title =
+          viewerhost::frameTitle(frame) + " - " + layerLabel(entry.layer) + id;
       ImGui::SetNextWindowPos(ImVec2(left + kCascadeStep * static_cast<float>(slot),
                                      top + kCascadeStep * static_cast<float>(slot)),
                               ImGuiCond_Appearing);

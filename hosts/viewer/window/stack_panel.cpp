@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "icon_textures.h"
+#include "layer_label.h"
 #include "stack_picture.h"
 #include "ui_control.h"
 #include "viewer_control.h"
@@ -17,14 +18,6 @@ namespace {
 constexpr char kRaise[] = "Raise to Top";
 constexpr char kLower[] = "Lower to Bottom";
 constexpr char kRowPayload[] = "fogviewer-row";
-
-std::string labelOf(FeatureLayer *layer) {
-  if (layer->methods == nullptr || layer->methods->labelGet == nullptr) return {};
-  char *label = layer->methods->labelGet(layer);
-  std::string text = label != nullptr ? label : "";
-  hmsc_HeapFree(label);
-  return text;
-}
 
 // The row's popup, as the layer names it in its UI script; null when none.
 UikPart *popupOf(FeatureLayer *layer) {
@@ -49,7 +42,7 @@ void row(PanelActions &actions, const viewerhost::LayerStackEntry &entry, std::s
   FeatureLayer *layer = entry.layer;
   UikPart *popup = popupOf(layer);
   void *context = viewerhost::layerRowContext(layer);
-  const std::string label = labelOf(layer);
+  const std::string label = layerLabel(layer);
   ImGui::PushID(layer);
 
   bool shown = entry.shown;
@@ -142,7 +135,7 @@ void row(PanelActions &actions, const viewerhost::LayerStackEntry &entry, std::s
         if (stack[i].layer != layer) continue;
         Command save{0, "SAVE", {Token{std::to_string(i + 1), false}}};
         std::string error;
-        *status = session->runCommand(save, error) ? "saved " + labelOf(layer) : error;
+        *status = session->runCommand(save, error) ? "saved " + layerLabel(layer) : error;
       }
     });
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "flight_controls.h"
+#include "layer_label.h"
 #include "stack_panel.h"
 #include "ui_control.h"
 #include "viewer_control.h"
@@ -27,14 +28,6 @@ constexpr int kSettleFrames = 3;
 // The Mist layer's attribute tags for its bottom and top elevations.
 constexpr int32_t kBottomElevationTag = 3;
 constexpr int32_t kTopElevationTag = 4;
-
-std::string labelOf(FeatureLayer *layer) {
-  if (layer->methods == nullptr || layer->methods->labelGet == nullptr) return {};
-  char *label = layer->methods->labelGet(layer);
-  std::string text = label != nullptr ? label : "";
-  hmsc_HeapFree(label);
-  return text;
-}
 
 bool isMist(FeatureLayer *layer) {
   if (layer->methods == nullptr || layer->methods->typeNameGet == nullptr) return false;
@@ -258,7 +251,8 @@ std::string ViewerWindow::fogAtEye() const {
     ErrorReport ignored = nullptr;
     entry.layer->methods->attributesGet(entry.layer, &ignored, kBottomElevationTag, &bottom,
                                         kTopElevationTag, &top, 0);
-    if (bottom <= view_.z && view_.z <= top) return "inside Mist \"" + labelOf(entry.layer) + "\"";
+    if (bottom <= view_.z && view_.z <= top)
+      return "inside Mist \"" + layerLabel(entry.layer) + "\"";
   }
   return "outside the fog";
 }

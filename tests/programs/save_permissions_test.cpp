@@ -46,6 +46,18 @@ class SavePermissions : public ::testing::Test {
     ASSERT_EQ(chmod(script.c_str(), 0644), 0);
   }
 
+  // Why nobody cannot run the programs at all (a build inside a folder
+  // closed to others, as mktemp's 0700); empty when nobody can.
+  std::string whyNobodyCannotRun() const {
+    for (const char *program : {FOG_RENDER_PROGRAM, FOG_VIEWER_PROGRAM}) {
+      const ProcessResult run = runProcess({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                            "--clear-groups", "--", program, "--version"},
+                                           dir_.path().string());
+      if (run.exitCode != 0) return std::string(program) + ": " + run.err;
+    }
+    return {};
+  }
+
   // Writes `writer`'s file into `folder`, as `who`.
   ProcessResult write(const Writer &writer, const std::string &folder, Who who) const {
     std::vector<std::string> argv;
@@ -88,6 +100,8 @@ class SavePermissions : public ::testing::Test {
 };
 
 TEST_F(SavePermissions, EachCaseTakesThePlainWritesOutcome) {
+  if (const std::string why = whyNobodyCannotRun(); !why.empty())
+    GTEST_SKIP() << "nobody cannot run the programs from this build: " << why;
   struct Case {
     const char *what;
     Who who;

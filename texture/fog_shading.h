@@ -19,11 +19,7 @@
 
 #include "cad_host.h"
 #include "fog_params.h"
-
-// Degrees to radians for the swirl: the double 0x3F91DF46A2529D44, a few
-// units in the last place above pi/180, which the fog's motion was tuned with.
-inline constexpr double FOG_SWIRL_DEGREES_TO_RADIANS =
-    std::bit_cast<double>(uint64_t{0x3F91DF46A2529D44});
+#include "fog_shading_steps.h"
 
 // Cuts levelOfDetail above 24 to 24 and a negative or not-a-number thickness
 // or contrast to 0, in the block itself.
@@ -51,18 +47,3 @@ struct FogShadeItem {
 // leaves the module's lattice cache, exactly as shadeFogPoint on each item in
 // turn would.
 void shadeFogItems(const FogShadeItem *items, TextureColor *colors, int count) noexcept;
-
-// The steps around the two fractal sums, shared by the module's path and
-// the reference (fog_shading_steps.cpp): the swirl angle and its terms, the
-// point displaced by the first sum and moved by the time, the second sum
-// scaled by the thickness, and the colour of the shaped density.
-struct FogSwirl {
-  float cy;  // cos(angle) x 0.1, in single precision
-  double sz; // sin(angle) x 0.14
-};
-double fogSwirlAngle(const FogTextureParams &params, double time) noexcept;
-FogSwirl fogSwirl(double angle) noexcept;
-void fogMovedPoint(const float point[3], double firstSum, const FogTextureParams &params,
-                   double time, const FogSwirl &swirl, float moved[3]) noexcept;
-float fogScaledSum(double secondSum, const FogTextureParams &params) noexcept;
-void fogColor(TextureColor &color, const FogTextureParams &params, double shaped) noexcept;

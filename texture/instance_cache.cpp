@@ -14,6 +14,18 @@ TextureInstance *instanceListHead = nullptr;
 TextureInstance *currentInstance = nullptr;
 TextureInstanceAllocator instanceAllocator = nullptr;
 
+// The instance the last lookup by id and map found. A renderer asks for one
+// material many times in a row; while the list is unchanged the same key
+// finds the same instance, so a long list is not walked for each sample.
+// Forgotten whenever the list changes: a new instance of the same key would
+// come first, and a released one must never be handed out.
+struct LastFound {
+  TextureInstance *instance = nullptr;
+  int32_t materialId = 0;
+  int32_t mapNumber = 0;
+};
+LastFound lastFound;
+
 // The form in which an instance keeps a name: its first 255 characters.
 // Reads at most 255 bytes of the given text, so a host name that is not
 // terminated within that reach cannot be overrun.
@@ -33,9 +45,15 @@ void makeFresh(TextureInstance *instance) {
 } // namespace
 
 FogTextureParams *textureInstance_find(int32_t materialId, int32_t mapNumber) {
+  if (lastFound.instance && lastFound.materialId == materialId &&
+      lastFound.mapNumber == mapNumber) {
+    currentInstance = lastFound.instance;
+    return &currentInstance->params;
+  }
   for (TextureInstance *instance = instanceListHead; instance; instance = instance->next) {
     if (instance->materialId == materialId && instance->mapNumber == mapNumber) {
       currentInstance = instance;
+      lastFound = {instance, materialId, mapNumber};
       return &instance->params;
     }
   }
@@ -62,6 +80,7 @@ FogTextureParams *textureInstance_create(int32_t materialId, int32_t mapNumber, 
     return nullptr;
   }
   auto *instance = static_cast<TextureInstance *>(memory);
+  lastFound = {};
   instance->next = instanceListHead;
   instance->materialId = materialId;
   instance->mapNumber = mapNumber;
@@ -97,6 +116,7 @@ void textureInstance_releaseAll() {
   }
   instanceListHead = nullptr;
   currentInstance = nullptr;
+  lastFound = {};
 }
 
 void textureInstance_setAllocator(TextureInstanceAllocator allocator) {

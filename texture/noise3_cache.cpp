@@ -29,14 +29,6 @@ constexpr int kChunk = 32;
 
 } // namespace
 
-FractalPlan fractalPlan(double levelOfDetail) noexcept {
-  FractalPlan plan;
-  plan.octaves = noise3TruncateToInt32(levelOfDetail);
-  plan.fraction = levelOfDetail - plan.octaves;
-  plan.evaluations = (plan.octaves > 0 ? plan.octaves : 0) + (plan.fraction == 0.0 ? 0 : 1);
-  return plan;
-}
-
 void fractalSumValues(const float point[3], int count, double *values) noexcept {
   if (count <= 0) return;
   if (moduleCache.pristine) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "noise3.h"
+#include "saturating_int32.h"
 
 // Most evaluations one fractal sum makes when its level of detail is at most
 // 24, the shading's cap: 24 whole octaves, or 23 and a fractional one; a
@@ -30,7 +31,14 @@ struct FractalPlan {
   double fraction;     // level - octaves
   int64_t evaluations; // octaves, plus one when fraction is not 0
 };
-FractalPlan fractalPlan(double levelOfDetail) noexcept;
+// Inline: the one-point path works it out for every point.
+inline FractalPlan fractalPlan(double levelOfDetail) noexcept {
+  FractalPlan plan;
+  plan.octaves = saturatingInt32(levelOfDetail);
+  plan.fraction = levelOfDetail - plan.octaves;
+  plan.evaluations = (plan.octaves > 0 ? plan.octaves : 0) + (plan.fraction == 0.0 ? 0 : 1);
+  return plan;
+}
 
 // The points of the first `count` evaluations of a fractal sum at `point`:
 // the point, then each one doubled in single precision. Inline, as the

@@ -157,6 +157,25 @@ TEST_F(InstanceCacheTest, ReleasingTheCacheLeavesNothingToFind) {
   EXPECT_TRUE(instances().empty());
 }
 
+// A lookup repeated while the list is unchanged is answered without a walk;
+// every change of the list must reach it.
+TEST_F(InstanceCacheTest, ARepeatedLookupFollowsEveryChangeOfTheList) {
+  TextureInstance *older = instanceOf(textureInstance_create(5, 1, "Stone"));
+  TextureInstance *slate = instanceOf(textureInstance_create(6, 1, "Slate"));
+  ASSERT_EQ(instanceOf(textureInstance_find(5, 1)), older);
+  textureInstance_findByName("Slate", 1);
+  ASSERT_EQ(textureInstance_current(), slate);
+  EXPECT_EQ(instanceOf(textureInstance_find(5, 1)), older);
+  EXPECT_EQ(textureInstance_current(), older) << "a repeat makes its instance current again";
+
+  TextureInstance *newer = instanceOf(textureInstance_create(5, 1, "Stone"));
+  EXPECT_EQ(instanceOf(textureInstance_find(5, 1)), newer) << "the newer instance comes first";
+
+  textureInstance_releaseAll();
+  EXPECT_EQ(textureInstance_find(5, 1), nullptr) << "a released instance is never handed out";
+  EXPECT_EQ(textureInstance_current(), nullptr);
+}
+
 TEST_F(InstanceCacheTest, LongNamesAreKeptToTheirFirst255CharactersAndStillFound) {
   const std::string name255(255, 'n');
   const std::string long300 = name255 + std::string(45, 'x');

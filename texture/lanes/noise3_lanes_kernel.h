@@ -28,6 +28,14 @@ constexpr uint32_t kMultiplierX = NOISE3_CORNER_MULTIPLIERS[0][0];
 constexpr uint32_t kMultiplierY = NOISE3_CORNER_MULTIPLIERS[0][1];
 constexpr uint32_t kMultiplierZ = NOISE3_CORNER_MULTIPLIERS[0][2];
 
+// 2^0 to 2^31, each exact in single precision: the scales of the octaves of
+// one fractal sum (at most 25) and of the lanes past its last one.
+constexpr float kPowersOfTwo[32] = {
+    0x1p0f,  0x1p1f,  0x1p2f,  0x1p3f,  0x1p4f,  0x1p5f,  0x1p6f,  0x1p7f,
+    0x1p8f,  0x1p9f,  0x1p10f, 0x1p11f, 0x1p12f, 0x1p13f, 0x1p14f, 0x1p15f,
+    0x1p16f, 0x1p17f, 0x1p18f, 0x1p19f, 0x1p20f, 0x1p21f, 0x1p22f, 0x1p23f,
+    0x1p24f, 0x1p25f, 0x1p26f, 0x1p27f, 0x1p28f, 0x1p29f, 0x1p30f, 0x1p31f};
+
 // The lower lattice coordinate of one coordinate, for the lanes whose wrapped
 // floor left the period (not a number, infinite, or beyond about 2^53, where
 // the rounded wrap is no longer exact and the exact remainder is taken).
@@ -94,25 +102,31 @@ struct Noise3Lanes {
     D fraction;
   };
 
+  // The lower lattice coordinates when some floor `f` of `coordinate` lies
+  // outside the period. Rare, so kept out of line, where its registers do
+  // not crowd the common path.
+  [[gnu::noinline, gnu::cold]] static I wrappedLower(D coordinate, D f) {
+    const D half = splat(kHalfPeriod);
+    const M outside = (M)((f > half) | (f < -half));
+    const D wrapped = f - Ops::floor(f * kInversePeriod + 0.5) * kPeriod;
+    D g = select(outside, wrapped, f);
+    const M inside = (M)((g >= -half) & (g <= half));
+    g = select(inside, g, splat(0.0));
+    I lower = __builtin_convertvector(g, I);
+    for (int i = 0; i < kLanes; ++i)
+      if (inside[i] == 0) lower[i] = scalarLowerLattice(coordinate[i]);
+    return lower;
+  }
+
   // The fraction is taken before the wrap, as the plain evaluation does.
   static Cell cell(D coordinate) {
     const D half = splat(kHalfPeriod);
     const D f = Ops::floor(coordinate);
     Cell c;
     c.fraction = coordinate - f;
-    if (Ops::allSet((M)((f >= -half) & (f <= half)))) {
-      // The common case: every floor already lies within the period.
-      c.lower = __builtin_convertvector(f, I);
-    } else {
-      const M outside = (M)((f > half) | (f < -half));
-      const D wrapped = f - Ops::floor(f * kInversePeriod + 0.5) * kPeriod;
-      D g = select(outside, wrapped, f);
-      const M inside = (M)((g >= -half) & (g <= half));
-      g = select(inside, g, splat(0.0));
-      c.lower = __builtin_convertvector(g, I);
-      for (int i = 0; i < kLanes; ++i)
-        if (inside[i] == 0) c.lower[i] = scalarLowerLattice(coordinate[i]);
-    }
+    // The common case: every floor already lies within the period.
+    c.lower = Ops::allSet((M)((f >= -half) & (f <= half))) ? __builtin_convertvector(f, I)
+                                                            : wrappedLower(coordinate, f);
     const I atTop = (I)(c.lower == kHalfPeriodInt);
     c.upper = (c.lower + 1) & ~atTop;
     c.upper = c.upper | (atTop & -kHalfPeriodInt);
@@ -190,8 +204,10 @@ struct Noise3Lanes {
   // 2^(first + i), which is the point doubled that often in single
   // precision (doubling a float is exact until it overflows to infinity,
   // and a product with a power of two overflows just when the doublings
-  // would). Everything it calls is inlined, so that its vectors stay in
-  // registers.
+  // would). The scales are constants, so that the chain from the point to
+  // the values starts at the products; lanes past the end take the next
+  // powers, and their results are dropped. Everything it calls is inlined,
+  // so that its vectors stay in registers.
   [[gnu::flatten]] static void runOctaves(const float point[3], double *values, int count) {
     F x;
     F y;
@@ -203,16 +219,15 @@ struct Noise3Lanes {
     }
     for (int first = 0; first < count; first += kLanes) {
       F scale;
-      for (int i = 0; i < kLanes; ++i) {
-        // Lanes past the end repeat the last octave; their results are dropped.
-        const int octave = first + i < count ? first + i : count - 1;
-        scale[i] = static_cast<float>(int64_t(1) << octave);
-      }
+      __builtin_memcpy(&scale, kPowersOfTwo + first, sizeof scale);
       const D r = element0(Ops::widen(x * scale), Ops::widen(y * scale), Ops::widen(z * scale));
       if (first + kLanes <= count) {
         __builtin_memcpy(values + first, &r, sizeof r);
       } else {
-        for (int i = 0; first + i < count; ++i) values[first + i] = r[i];
+        // Lane by lane, so that the compiler makes no call of memcpy of it.
+#pragma GCC unroll 8
+        for (int i = 0; i < kLanes; ++i)
+          if (first + i < count) values[first + i] = r[i];
       }
     }
   }

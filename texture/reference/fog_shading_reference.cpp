@@ -4,7 +4,7 @@
 // the batch of plain jobs that the tests hand to the module's shadeFogItems.
 //
 // The point, the swirl term cy and the scaled sum are rounded to single
-// precision where the fog was tuned that way (fog_shading_steps.cpp);
+// precision where the fog was tuned that way (fog_shading_steps.h);
 // everything else is a double.
 #include "fog_shading_reference.h"
 

@@ -217,19 +217,35 @@ struct Noise3Lanes {
       y[i] = point[1];
       z[i] = point[2];
     }
-    for (int first = 0; first < count; first += kLanes) {
-      F scale;
-      __builtin_memcpy(&scale, kPowersOfTwo + first, sizeof scale);
-      const D r = element0(Ops::widen(x * scale), Ops::widen(y * scale), Ops::widen(z * scale));
-      if (first + kLanes <= count) {
-        __builtin_memcpy(values + first, &r, sizeof r);
-      } else {
-        // Lane by lane, so that the compiler makes no call of memcpy of it.
-#pragma GCC unroll 8
-        for (int i = 0; i < kLanes; ++i)
-          if (first + i < count) values[first + i] = r[i];
-      }
+    // The common sum of a few octaves is one vector: written without a
+    // loop, its constants are read where they are used instead of being
+    // held (and spilled) across iterations.
+    if (count <= kLanes) {
+      storeFirst(octaves(x, y, z, 0), values, count);
+      return;
     }
+    int first = 0;
+    for (; first + kLanes <= count; first += kLanes) {
+      const D r = octaves(x, y, z, first);
+      __builtin_memcpy(values + first, &r, sizeof r);
+    }
+    if (first < count) storeFirst(octaves(x, y, z, first), values + first, count - first);
+  }
+
+  // Element 0 at the point (x, y, z in every lane) times 2^(first + i) in
+  // lane i.
+  static D octaves(F x, F y, F z, int first) {
+    F scale;
+    __builtin_memcpy(&scale, kPowersOfTwo + first, sizeof scale);
+    return element0(Ops::widen(x * scale), Ops::widen(y * scale), Ops::widen(z * scale));
+  }
+
+  // The first `count` lanes of r (at most kLanes), lane by lane, so that
+  // the compiler makes no call of memcpy of it.
+  static void storeFirst(D r, double *values, int count) {
+#pragma GCC unroll 8
+    for (int i = 0; i < kLanes; ++i)
+      if (i < count) values[i] = r[i];
   }
 
   static void run(const float (*points)[3], double *values, int count) {

@@ -16,8 +16,10 @@ using OctavesKernel = void (*)(const float *, double *, int) noexcept;
 constexpr OctavesKernel kOctavesKernels[] = {
     noise3OctavesElement0Baseline, noise3OctavesElement0Avx2, noise3OctavesElement0Avx512};
 
-// A few points (the octaves of one fractal sum) fill an AVX2 vector but
-// leave most of an AVX-512 one idle; every CPU with AVX-512 has AVX2.
+// A few points (the octaves of one fractal sum) fill a 256-bit vector but
+// leave most of a 512-bit one idle; every CPU with AVX-512 has AVX2. One
+// point's octaves take the 256-bit vectors with the AVX-512 instructions,
+// whose 32 registers hold the whole evaluation.
 constexpr int kFewPoints = 4;
 
 // -1 until the first use picks the starting level. Atomic, so that the
@@ -58,7 +60,7 @@ void noise3Element0Lanes(const float (*points)[3], double *values, int count) no
 void noise3OctavesElement0(const float point[3], double *values, int count) noexcept {
   const int level = currentLevel();
   if (level == int(SimdLevel::Avx512) && count <= kFewPoints) {
-    noise3OctavesElement0Avx2(point, values, count);
+    noise3OctavesElement0Avx512Narrow(point, values, count);
     return;
   }
   kOctavesKernels[level](point, values, count);

@@ -42,3 +42,5 @@ void noise3OctavesElement0(const float point[3], double *values, int count) noex
 void noise3OctavesElement0Baseline(const float point[3], double *values, int count) noexcept;
 void noise3OctavesElement0Avx2(const float point[3], double *values, int count) noexcept;
 void noise3OctavesElement0Avx512(const float point[3], double *values, int count) noexcept;
+// Four lanes at a time with the AVX-512 instructions, for a few octaves.
+void noise3OctavesElement0Avx512Narrow(const float point[3], double *values, int count) noexcept;

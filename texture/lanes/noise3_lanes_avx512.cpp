@@ -1,5 +1,7 @@
 // noise3_lanes_avx512.cpp - noise element 0 eight points at a time with
-// AVX-512 (compiled for AVX-512 F/DQ/BW/VL; called only when the CPU has them).
+// AVX-512, and one point's few octaves four at a time with its instructions
+// on 256-bit vectors (compiled for AVX-512 F/DQ/BW/VL; called only when the
+// CPU has them).
 #include <immintrin.h>
 
 #include "noise3_lanes.h"
@@ -26,7 +28,29 @@ struct Avx512Ops {
   }
 };
 
+// Four lanes with the AVX-512 instructions on 256-bit vectors (AVX-512VL):
+// the same operations as AVX2's, with 32 registers and mask registers.
+struct Avx512NarrowOps {
+  static constexpr int kWidth = 4;
+  typedef double D __attribute__((vector_size(32)));
+  typedef long long M __attribute__((vector_size(32)));
+  typedef int I __attribute__((vector_size(16)));
+  typedef unsigned U __attribute__((vector_size(16)));
+  typedef float F __attribute__((vector_size(16)));
+  typedef unsigned W __attribute__((vector_size(32)));
+  static D floor(D x) {
+    return (D)_mm256_roundscale_pd((__m256d)x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+  }
+  static D widen(F f) { return (D)_mm256_cvtps_pd((__m128)f); }
+  static D toDouble(I i) { return (D)_mm256_cvtepi32_pd((__m128i)i); }
+  static bool allSet(M mask) { return _mm256_movemask_pd((__m256d)mask) == 0xF; }
+};
+
 } // namespace
+
+void noise3OctavesElement0Avx512Narrow(const float point[3], double *values, int count) noexcept {
+  Noise3Lanes<Avx512NarrowOps>::runOctaves(point, values, count);
+}
 
 void noise3Element0Avx512(const float (*points)[3], double *values, int count) noexcept {
   Noise3Lanes<Avx512Ops>::run(points, values, count);

@@ -30,11 +30,11 @@ constexpr uint32_t kMultiplierZ = NOISE3_CORNER_MULTIPLIERS[0][2];
 
 // 2^0 to 2^31, each exact in single precision: the scales of the octaves of
 // one fractal sum (at most 25) and of the lanes past its last one.
-constexpr float kPowersOfTwo[32] = {
-    0x1p0f,  0x1p1f,  0x1p2f,  0x1p3f,  0x1p4f,  0x1p5f,  0x1p6f,  0x1p7f,
-    0x1p8f,  0x1p9f,  0x1p10f, 0x1p11f, 0x1p12f, 0x1p13f, 0x1p14f, 0x1p15f,
-    0x1p16f, 0x1p17f, 0x1p18f, 0x1p19f, 0x1p20f, 0x1p21f, 0x1p22f, 0x1p23f,
-    0x1p24f, 0x1p25f, 0x1p26f, 0x1p27f, 0x1p28f, 0x1p29f, 0x1p30f, 0x1p31f};
+constexpr float kPowersOfTwo[32] = {0x1p0f,  0x1p1f,  0x1p2f,  0x1p3f,  0x1p4f,  0x1p5f,  0x1p6f,
+                                    0x1p7f,  0x1p8f,  0x1p9f,  0x1p10f, 0x1p11f, 0x1p12f, 0x1p13f,
+                                    0x1p14f, 0x1p15f, 0x1p16f, 0x1p17f, 0x1p18f, 0x1p19f, 0x1p20f,
+                                    0x1p21f, 0x1p22f, 0x1p23f, 0x1p24f, 0x1p25f, 0x1p26f, 0x1p27f,
+                                    0x1p28f, 0x1p29f, 0x1p30f, 0x1p31f};
 
 // The lower lattice coordinate of one coordinate, for the lanes whose wrapped
 // floor left the period (not a number, infinite, or beyond about 2^53, where
@@ -126,7 +126,7 @@ struct Noise3Lanes {
     c.fraction = coordinate - f;
     // The common case: every floor already lies within the period.
     c.lower = Ops::allSet((M)((f >= -half) & (f <= half))) ? __builtin_convertvector(f, I)
-                                                            : wrappedLower(coordinate, f);
+                                                           : wrappedLower(coordinate, f);
     const I atTop = (I)(c.lower == kHalfPeriodInt);
     c.upper = (c.lower + 1) & ~atTop;
     c.upper = c.upper | (atTop & -kHalfPeriodInt);

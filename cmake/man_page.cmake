@@ -66,8 +66,13 @@ file(WRITE ${include_file} "${include}")
 run(ignored ${HELP2MAN} --no-info --no-discard-stderr --name=${SUMMARY} --section=1
     --include=${include_file} --output=${page} ${PROGRAM})
 file(READ ${page} text)
-string(REPLACE "${BUILD_DIR}/bin/" "" text "${text}")
-string(REPLACE "${BUILD_DIR}" "${PREFIX}" text "${text}")
+# help2man writes each hyphen as \-, so a build tree whose path has one is
+# found in that form.
+string(REPLACE "-" "\\-" build_dir_as_roff "${BUILD_DIR}")
+foreach(build_dir IN ITEMS "${BUILD_DIR}" "${build_dir_as_roff}")
+  string(REPLACE "${build_dir}/bin/" "" text "${text}")
+  string(REPLACE "${build_dir}" "${PREFIX}" text "${text}")
+endforeach()
 file(WRITE ${page} "${text}")
 # No name or time stamp in the archive: the same page gives the same bytes.
 execute_process(COMMAND ${GZIP} -9 -n -c ${page} OUTPUT_FILE ${OUTPUT} RESULT_VARIABLE status)

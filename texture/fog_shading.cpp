@@ -3,10 +3,10 @@
 //
 // The arithmetic is shadeFogPointReference's, operation for operation; what
 // differs is how the work is arranged. Each fractal sum evaluates all its
-// octaves side by side (noise3_cache.h); a batch evaluates the first sums of
-// all its points together, then all the second sums. The cosine and sine of
-// the swirl angle are taken once per angle, not per point, and a contrast of
-// 1 skips the power, as pow(x, 1) is exactly x.
+// octaves side by side (noise3_cache.h); a run of points that share a block
+// and a time is shaded whole in the lanes (fog_shade_lanes.h), one point per
+// lane. The cosine and sine of the swirl angle are taken once per angle, not
+// per point, and a contrast of 1 skips the power, as pow(x, 1) is exactly x.
 #include "fog_shading.h"
 
 #include <bit>
@@ -14,7 +14,6 @@
 #include <cstring>
 
 #include "noise3_cache.h"
-#include "noise3_lanes.h"
 
 namespace {
 
@@ -91,48 +90,86 @@ void shadeFogPoint(TextureColor &color, FogTextureParams &params, const float po
   shadeClamped(color, params, point, time);
 }
 
-void shadeFogItems(const FogShadeItem *items, TextureColor *colors, int count) noexcept {
-  if (count > FOG_SHADE_BATCH_MAX) count = FOG_SHADE_BATCH_MAX;
+namespace {
+
+// What the lanes need of a clamped block at a time.
+FogLaneShading laneShading(const FogTextureParams &params, double time) {
+  const FractalPlan plan = fractalPlan(params.levelOfDetail);
+  const FogSwirl &swirl = swirlOf(params, time);
+  FogLaneShading s;
+  s.octaves = plan.octaves;
+  s.evaluations = int32_t(plan.evaluations);
+  s.fraction = plan.fraction;
+  s.driftTime = static_cast<double>(params.driftSpeed) * time;
+  s.swirlY = swirl.cy;
+  s.swirlZ = swirl.sz;
+  s.thickness = params.thickness;
+  s.contrast = params.contrast;
+  s.minimumDensity = params.minimumDensity;
+  s.densityRange = static_cast<double>(params.maximumDensity) - s.minimumDensity;
+  for (int c = 0; c < 3; ++c) s.primaryColor[c] = params.primaryColor[c];
+  return s;
+}
+
+} // namespace
+
+void shadeFogRun(const FogTextureParams &params, double time, const FogLanePoints &points,
+                 int count, FogLaneColors &colors) noexcept {
   // While the cache holds its start-up entry, a point's answer can depend on
   // the one before it in the middle of its sums; those go one at a time.
   int first = 0;
-  for (; first < count && noise3CachePristine(); ++first)
-    shadeClamped(colors[first], *items[first].params, items[first].point, items[first].time);
+  for (; first < count && noise3CachePristine(); ++first) {
+    const float point[3] = {points.x[first], points.y[first], points.z[first]};
+    TextureColor color;
+    shadeClamped(color, params, point, time);
+    colors.red[first] = color.red;
+    colors.green[first] = color.green;
+    colors.blue[first] = color.blue;
+    colors.transparency[first] = color.transparency;
+  }
   if (first == count) return;
-
-  float points[FOG_SHADE_BATCH_MAX * kFractalSumMaxEvaluations][3];
-  double values[FOG_SHADE_BATCH_MAX * kFractalSumMaxEvaluations];
-  FractalPlan plans[FOG_SHADE_BATCH_MAX];
-  int offsets[FOG_SHADE_BATCH_MAX];
-  int total = 0;
-  for (int j = first; j < count; ++j) {
-    const bool sameBlock = j > first && items[j].params == items[j - 1].params;
-    plans[j] = sameBlock ? plans[j - 1] : fractalPlan(items[j].params->levelOfDetail);
-    offsets[j] = total;
-    fractalSumPoints(items[j].point, int(plans[j].evaluations), points + total);
-    total += int(plans[j].evaluations);
+  const FogLaneShading shading = laneShading(params, time);
+  const FogLanePoints rest = {points.x + first, points.y + first, points.z + first};
+  FogLaneColors restColors = {colors.red + first,
+                              colors.green + first,
+                              colors.blue + first,
+                              colors.transparency + first,
+                              {}};
+  fogShadeLanes(shading, rest, count - first, restColors);
+  // The cache ends on the last point evaluated: the last octave of the last
+  // point's second sum.
+  if (shading.evaluations > 0) {
+    float octaves[kFractalSumMaxEvaluations][3];
+    fractalSumPoints(restColors.lastMoved, shading.evaluations, octaves);
+    noise3CacheHold(octaves[shading.evaluations - 1]);
   }
-  noise3Element0Lanes(points, values, total);
+}
 
-  float moved[FOG_SHADE_BATCH_MAX][3];
-  FogSwirl swirl{};
-  for (int j = first; j < count; ++j) {
-    const FogShadeItem &item = items[j];
-    // The same block at the same time swirls by the same angle.
-    if (j == first || item.params != items[j - 1].params ||
-        std::bit_cast<uint64_t>(item.time) != std::bit_cast<uint64_t>(items[j - 1].time))
-      swirl = swirlOf(*item.params, item.time);
-    fogMovedPoint(item.point, fractalSumCombine(plans[j], values + offsets[j]), *item.params,
-                  item.time, swirl, moved[j]);
+void shadeFogItems(const FogShadeItem *items, TextureColor *colors, int count) noexcept {
+  if (count > FOG_SHADE_BATCH_MAX) count = FOG_SHADE_BATCH_MAX;
+  float x[FOG_SHADE_BATCH_MAX];
+  float y[FOG_SHADE_BATCH_MAX];
+  float z[FOG_SHADE_BATCH_MAX];
+  for (int j = 0; j < count; ++j) {
+    x[j] = items[j].point[0];
+    y[j] = items[j].point[1];
+    z[j] = items[j].point[2];
   }
-  for (int j = first; j < count; ++j)
-    fractalSumPoints(moved[j], int(plans[j].evaluations), points + offsets[j]);
-  noise3Element0Lanes(points, values, total);
-  for (int j = first; j < count; ++j) {
-    colorFromSecondSum(colors[j], *items[j].params,
-                       fractalSumCombine(plans[j], values + offsets[j]));
+  float red[FOG_SHADE_BATCH_MAX];
+  float green[FOG_SHADE_BATCH_MAX];
+  float blue[FOG_SHADE_BATCH_MAX];
+  float transparency[FOG_SHADE_BATCH_MAX];
+  // Runs of items that share a block and a time, shaded in order.
+  for (int start = 0, end = 0; start < count; start = end) {
+    for (end = start + 1;
+         end < count && items[end].params == items[start].params &&
+         std::bit_cast<uint64_t>(items[end].time) == std::bit_cast<uint64_t>(items[start].time);
+         ++end) {
+    }
+    const FogLanePoints points = {x + start, y + start, z + start};
+    FogLaneColors runColors = {red + start, green + start, blue + start, transparency + start, {}};
+    shadeFogRun(*items[start].params, items[start].time, points, end - start, runColors);
   }
-
-  // The cache ends on the last point evaluated, a second sum's last octave.
-  if (total > 0) noise3CacheHold(points[total - 1]);
+  for (int j = 0; j < count; ++j)
+    colors[j] = TextureColor{red[j], green[j], blue[j], transparency[j]};
 }

@@ -19,6 +19,7 @@
 
 #include "cad_host.h"
 #include "fog_params.h"
+#include "fog_shade_lanes.h"
 #include "fog_shading_steps.h"
 
 // Cuts levelOfDetail above 24 to 24 and a negative or not-a-number thickness
@@ -47,3 +48,10 @@ struct FogShadeItem {
 // leaves the module's lattice cache, exactly as shadeFogPoint on each item in
 // turn would.
 void shadeFogItems(const FogShadeItem *items, TextureColor *colors, int count) noexcept;
+
+// The same for `count` points (any number) that share one clamped block and
+// one time, given and filled one array per coordinate and per component;
+// colors.lastMoved is left undefined.
+void shadeFogRun(const FogTextureParams &params, double time, const FogLanePoints &points,
+                 int count, FogLaneColors &colors) noexcept;
+

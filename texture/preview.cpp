@@ -7,7 +7,9 @@
 // the host's user-abort handling) is restored on every way out.
 #include "preview.h"
 
-#include <cmath>
+#include <emmintrin.h>
+
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -37,9 +39,6 @@ void tellHostPictureEnded() {
   }
 }
 
-// What a sample without an instance shows, as dlmTextureProcedure gives it.
-constexpr TextureColor kClear = {0.0f, 0.0f, 0.0f, 255.0f};
-
 bool stopRequested(PreviewAbortTest abortTest) {
   return abortTest && abortTest() != 0;
 }
@@ -68,12 +67,11 @@ class PreviewGrid {
   float stepU() const { return stepU_; }
   float stepV() const { return stepV_; }
 
-  void put(int32_t row, int32_t column, const TextureColor &color) const {
-    uint8_t *red = image_ + 3 * size_t(width_) * size_t(row);
-    red[column] = previewByte(color.red);
-    red[width_ + column] = previewByte(color.green);
-    red[2 * size_t(width_) + column] = previewByte(color.blue);
+  // The red byte of the pixel; its green lies one row width on, its blue two.
+  uint8_t *redOf(int32_t row, int32_t column) const {
+    return image_ + 3 * size_t(width_) * size_t(row) + size_t(column);
   }
+  int32_t width() const { return width_; }
 
  private:
   uint8_t *image_;
@@ -87,12 +85,13 @@ class PreviewGrid {
 // pixel's sample frame runs as it is added; the shading waits for the batch.
 // The pixels' blocks are copied, so that whatever a later frame does to the
 // instance cannot reach an earlier pixel, and a copy serves every following
-// pixel whose block is unchanged.
+// pixel whose block is unchanged. Neighbours that share a copy and a time
+// form a run, shaded together in the lanes.
 class PreviewBatch {
  public:
   void clear() {
     pixels_ = 0;
-    items_ = 0;
+    runs_ = 0;
     blocks_ = 0;
     lastSource_ = nullptr;
   }
@@ -100,45 +99,115 @@ class PreviewBatch {
   int pixels() const { return pixels_; }
 
   void add(const TextureSample &sample) {
-    FogShadeItem &item = item_[items_];
+    const int pixel = pixels_++;
+    float point[3];
+    double time = 0.0;
     // A sample whose frame fails is clear, as dlmTextureProcedure gives it.
     FogTextureParams *params =
-        guardEntry(nullptr, [&] { return textureSample_prepare(&sample, item.point, &item.time); });
+        guardEntry(nullptr, [&] { return textureSample_prepare(&sample, point, &time); });
     if (!params) {
-      itemOf_[pixels_++] = -1;
+      red_[pixel] = 0.0f;
+      green_[pixel] = 0.0f;
+      blue_[pixel] = 0.0f;
       return;
     }
-    // The clamps land in the instance's block now, as shading it would.
-    clampFogParams(*params);
-    item.params = copyOf(params);
-    itemOf_[pixels_++] = items_++;
+    const FogTextureParams *block = clampedCopyOf(params);
+    x_[pixel] = point[0];
+    y_[pixel] = point[1];
+    z_[pixel] = point[2];
+    Run *last = runs_ > 0 ? &run_[runs_ - 1] : nullptr;
+    if (last && last->block == block && last->start + last->count == pixel &&
+        std::bit_cast<uint64_t>(last->time) == std::bit_cast<uint64_t>(time)) {
+      ++last->count;
+    } else {
+      run_[runs_++] = Run{block, time, pixel, 1};
+    }
   }
 
-  void shade() { shadeFogItems(item_, colors_, items_); }
+  void shade() {
+    for (int r = 0; r < runs_; ++r) {
+      const Run &run = run_[r];
+      const FogLanePoints points = {x_ + run.start, y_ + run.start, z_ + run.start};
+      FogLaneColors colors = {
+          red_ + run.start, green_ + run.start, blue_ + run.start, transparency_ + run.start, {}};
+      shadeFogRun(*run.block, run.time, points, run.count, colors);
+    }
+  }
 
-  const TextureColor &color(int pixel) const {
-    return itemOf_[pixel] < 0 ? kClear : colors_[itemOf_[pixel]];
+  // The bytes of the batch's pixels, from the red byte of its first one.
+  void write(uint8_t *red, int32_t width) const {
+    writeBytes(red_, red);
+    writeBytes(green_, red + width);
+    writeBytes(blue_, red + 2 * size_t(width));
   }
 
  private:
-  const FogTextureParams *copyOf(const FogTextureParams *params) {
+  struct Run {
+    const FogTextureParams *block;
+    double time;
+    int start;
+    int count;
+  };
+
+  // previewByte of each pixel's component, four at a time: the larger of
+  // the component and 0 is 0 for a NaN, and every value left between 0 and
+  // 255 truncates to its byte.
+  void writeBytes(const float *components, uint8_t *bytes) const {
+    int k = 0;
+    for (; k + 4 <= pixels_; k += 4) {
+      __m128 c = _mm_max_ps(_mm_loadu_ps(components + k), _mm_setzero_ps());
+      c = _mm_min_ps(c, _mm_set1_ps(255.0f));
+      const __m128i words = _mm_cvttps_epi32(c);
+      const __m128i halves = _mm_packs_epi32(words, words);
+      const __m128i packed = _mm_packus_epi16(halves, halves);
+      const int32_t four = _mm_cvtsi128_si32(packed);
+      std::memcpy(bytes + k, &four, sizeof four);
+    }
+    for (; k < pixels_; ++k) bytes[k] = previewByte(components[k]);
+  }
+
+  // Whether two blocks hold the same bytes, padding included: the copies
+  // take the padding along, so equal bytes are an equal block; padding that
+  // differs only costs a fresh copy.
+  static bool sameBytes(const FogTextureParams &a, const FogTextureParams &b) {
+    constexpr size_t kPiece = sizeof(__m128i);
+    static_assert(sizeof a >= kPiece);
+    const auto *bytesOfA = reinterpret_cast<const unsigned char *>(&a);
+    const auto *bytesOfB = reinterpret_cast<const unsigned char *>(&b);
+    const auto equalAt = [&](size_t i) {
+      return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytesOfA + i)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytesOfB + i)));
+    };
+    // The last piece ends with the block, overlapping the one before it.
+    __m128i equal = equalAt(sizeof a - kPiece);
+    for (size_t i = 0; i + kPiece < sizeof a; i += kPiece) equal = _mm_and_si128(equal, equalAt(i));
+    return _mm_movemask_epi8(equal) == 0xFFFF;
+  }
+
+  // The pixel's block with the clamps in it, which land in the instance's
+  // block now, as shading it would. A block that still holds the bytes of
+  // the last copy is clamped already, and shares that copy.
+  const FogTextureParams *clampedCopyOf(FogTextureParams *params) {
     FogTextureParams *last = blocks_ > 0 ? &block_[blocks_ - 1] : nullptr;
-    // The copies take the padding along, so equal bytes are an equal block;
-    // padding that differs only costs a fresh copy.
-    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
-    if (last && params == lastSource_ && std::memcmp(params, last, sizeof *last) == 0) return last;
+    if (last && params == lastSource_ && sameBytes(*params, *last)) return last;
+    clampFogParams(*params);
     std::memcpy(&block_[blocks_], params, sizeof *params);
     lastSource_ = params;
     return &block_[blocks_++];
   }
 
-  FogShadeItem item_[FOG_SHADE_BATCH_MAX];
-  TextureColor colors_[FOG_SHADE_BATCH_MAX];
-  int itemOf_[FOG_SHADE_BATCH_MAX]; // item of each pixel, -1 for a clear one
+  float x_[FOG_SHADE_BATCH_MAX];
+  float y_[FOG_SHADE_BATCH_MAX];
+  float z_[FOG_SHADE_BATCH_MAX];
+  float red_[FOG_SHADE_BATCH_MAX];
+  float green_[FOG_SHADE_BATCH_MAX];
+  float blue_[FOG_SHADE_BATCH_MAX];
+  float transparency_[FOG_SHADE_BATCH_MAX];
+  Run run_[FOG_SHADE_BATCH_MAX];
   FogTextureParams block_[FOG_SHADE_BATCH_MAX];
   const FogTextureParams *lastSource_ = nullptr;
   int pixels_ = 0;
-  int items_ = 0;
+  int runs_ = 0;
   int blocks_ = 0;
 };
 
@@ -166,7 +235,7 @@ int32_t drawPicture(uint8_t *image, int32_t width, int32_t height, PreviewAbortT
         u = u + grid.stepU();
       }
       batch.shade();
-      for (int k = 0; k < batch.pixels(); ++k) grid.put(row, start + k, batch.color(k));
+      batch.write(grid.redOf(row, start), grid.width());
       if (stopped) return PREVIEW_ABORTED;
     }
     v = v + grid.stepV();

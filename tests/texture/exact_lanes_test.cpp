@@ -363,6 +363,59 @@ TEST_P(ExactLanes, ContrastsNearOneTakeThePower) {
   }
 }
 
+// Runs of points that share a block and a time, of every length around the
+// lanes' widths and beyond a batch, as rows of a picture (y and z alike, x
+// stepping or wild) and as scattered points: each point's colour is the
+// reference's, taken one point after another.
+TEST_P(ExactLanes, RunsMatchPointsShadedOneByOne) {
+  Draw draw(91 + uint64_t(GetParam()));
+  Noise3Lattice reference;
+  alignCaches(reference);
+  constexpr int kLongest = 100;
+  const int lengths[] = {1, 2, 3, 4, 5, 8, 9, 15, 16, 17, 31, 32, 33, 64, kLongest};
+  int mismatches = 0;
+  for (int round = 0; round < 40 && mismatches < 10; ++round) {
+    for (const int count : lengths) {
+      FogTextureParams block = draw.params();
+      clampFogParams(block);
+      const double time = draw.time();
+      const bool row = draw.below(2) == 0;
+      float x[kLongest];
+      float y[kLongest];
+      float z[kLongest];
+      float rowPoint[3];
+      draw.ordinaryPoint(rowPoint);
+      const float step = draw.uniform(-0.01, 0.01);
+      for (int j = 0; j < count; ++j) {
+        float p[3];
+        draw.ordinaryPoint(p);
+        x[j] = row ? (draw.below(8) == 0 ? p[0] : rowPoint[0] + step * float(j)) : p[0];
+        y[j] = row ? rowPoint[1] : p[1];
+        z[j] = row ? rowPoint[2] : p[2];
+      }
+      float red[kLongest];
+      float green[kLongest];
+      float blue[kLongest];
+      float transparency[kLongest];
+      const FogLanePoints points = {x, y, z};
+      FogLaneColors colors = {red, green, blue, transparency, {}};
+      shadeFogRun(block, time, points, count, colors);
+      for (int j = 0; j < count; ++j) {
+        FogTextureParams plainBlock = block;
+        TextureColor plain;
+        const float point[3] = {x[j], y[j], z[j]};
+        shadeFogPointReference(plain, plainBlock, point, time, reference);
+        const TextureColor fast = {red[j], green[j], blue[j], transparency[j]};
+        if (!sameResult(fast, plain)) {
+          ++mismatches;
+          ADD_FAILURE() << (row ? "row" : "scattered") << " run of " << count << ", point " << j
+                        << " at " << describe(point);
+        }
+      }
+    }
+  }
+}
+
 // Each scenario runs as the first use of the lattice in a fresh process,
 // where the cache still holds its start-up entry; true when the module's
 // answers equal those of a fresh reference lattice.

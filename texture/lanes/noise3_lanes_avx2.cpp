@@ -1,7 +1,9 @@
-// noise3_lanes_avx2.cpp - noise element 0 four points at a time with AVX2
-// (compiled for AVX2 without FMA; called only when the CPU has AVX2).
+// noise3_lanes_avx2.cpp - noise element 0 and the whole shading, four
+// points at a time with AVX2 (compiled for AVX2 without FMA; called only when
+// the CPU has AVX2).
 #include <immintrin.h>
 
+#include "fog_shade_lanes_kernel.h"
 #include "noise3_lanes.h"
 #include "noise3_lanes_kernel.h"
 
@@ -31,4 +33,9 @@ void noise3Element0Avx2(const float (*points)[3], double *values, int count) noe
 
 void noise3OctavesElement0Avx2(const float point[3], double *values, int count) noexcept {
   Noise3Lanes<Avx2Ops>::runOctaves(point, values, count);
+}
+
+void fogShadeLanesAvx2(const FogLaneShading &shading, const FogLanePoints &points, int count,
+                       FogLaneColors &colors) noexcept {
+  FogShadeLanes<Avx2Ops, 4>::run(shading, points, count, colors);
 }

@@ -1,8 +1,9 @@
-// noise3_lanes_baseline.cpp - noise element 0 two points at a time with the
-// SSE2 every x86-64 CPU has. SSE2 has no rounding instruction, so the floor is
-// built from exact additions.
+// noise3_lanes_baseline.cpp - noise element 0 and the whole shading, two
+// points at a time with the SSE2 every x86-64 CPU has. SSE2 has no rounding
+// instruction, so the floor is built from exact additions.
 #include <emmintrin.h>
 
+#include "fog_shade_lanes_kernel.h"
 #include "noise3_lanes.h"
 #include "noise3_lanes_kernel.h"
 
@@ -43,4 +44,9 @@ void noise3Element0Baseline(const float (*points)[3], double *values, int count)
 
 void noise3OctavesElement0Baseline(const float point[3], double *values, int count) noexcept {
   Noise3Lanes<BaselineOps>::runOctaves(point, values, count);
+}
+
+void fogShadeLanesBaseline(const FogLaneShading &shading, const FogLanePoints &points, int count,
+                           FogLaneColors &colors) noexcept {
+  FogShadeLanes<BaselineOps, 4>::run(shading, points, count, colors);
 }

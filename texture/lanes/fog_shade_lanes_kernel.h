@@ -1,0 +1,249 @@
+// fog_shade_lanes_kernel.h - the shading of one vector of points at a time,
+// written once over the noise kernel's vector types and instantiated by each
+// instruction-set file, as noise3_lanes_kernel.h is (and for the same reason
+// with internal linkage and builtins only).
+#pragma once
+
+#include <cstdint>
+
+#include "fog_shade_lanes.h"
+#include "noise3_lanes_kernel.h"
+
+// NOLINTBEGIN(misc-definitions-in-headers)
+namespace {
+
+// Group vectors of points go through the shading together, each step taken
+// for all of them before the next, so that their chains of dependent
+// instructions run side by side instead of one waiting on the other.
+template <class Ops, int Group>
+struct FogShadeLanes {
+  using Noise = Noise3Lanes<Ops>;
+  using D = typename Ops::D;
+  using M = typename Ops::M;
+  using F = typename Ops::F;
+  using U = typename Ops::U;
+  static constexpr int kLanes = Ops::kWidth;
+  static constexpr int kMaximumEvaluations = 25;
+
+  static F splatFloat(float value) {
+    F v;
+    for (int i = 0; i < kLanes; ++i) v[i] = value;
+    return v;
+  }
+
+  // Rounded to single precision, as a static_cast<float> of each lane.
+  static F narrow(D d) { return __builtin_convertvector(d, F); }
+
+  static D magnitude(D d) { return (D)((M)d & ~(M)Noise::splat(-0.0)); }
+
+  // What element 0 takes from y and z: the corner words they add and their
+  // weights.
+  struct YZ {
+    U y0z0;
+    U y1z0;
+    U y0z1;
+    U y1z1;
+    typename Noise::Weights wy;
+    typename Noise::Weights wz;
+  };
+
+  template <int n>
+  static void yzParts(const D (&y)[n], const D (&z)[n], YZ (&parts)[n]) {
+    typename Noise::Cell cy[n];
+    typename Noise::Cell cz[n];
+    for (int v = 0; v < n; ++v) cy[v] = Noise::cell(y[v]);
+    for (int v = 0; v < n; ++v) cz[v] = Noise::cell(z[v]);
+    for (int v = 0; v < n; ++v) {
+      const U y0 = (U)cy[v].lower * kMultiplierY;
+      const U y1 = (U)cy[v].upper * kMultiplierY;
+      const U z0 = (U)cz[v].lower * kMultiplierZ;
+      const U z1 = (U)cz[v].upper * kMultiplierZ;
+      // Sums of 32-bit words wrap, so their order does not matter.
+      parts[v].y0z0 = y0 + z0;
+      parts[v].y1z0 = y1 + z0;
+      parts[v].y0z1 = y0 + z1;
+      parts[v].y1z1 = y1 + z1;
+      parts[v].wy = Noise::weights(cy[v].fraction);
+      parts[v].wz = Noise::weights(cz[v].fraction);
+    }
+  }
+
+  // Noise3Lanes::element0 of each of n vectors of points, step by step; the
+  // y and z parts of vector v are yz[v], or yz[0] for all when shared.
+  template <int n>
+  static void element0(const D (&x)[n], const YZ *yz, bool shared, D (&values)[n]) {
+    typename Noise::Cell cx[n];
+    for (int v = 0; v < n; ++v) cx[v] = Noise::cell(x[v]);
+    U x0[n];
+    U x1[n];
+    typename Noise::Weights wx[n];
+    for (int v = 0; v < n; ++v) {
+      x0[v] = (U)cx[v].lower * kMultiplierX;
+      x1[v] = (U)cx[v].upper * kMultiplierX;
+      wx[v] = Noise::weights(cx[v].fraction);
+    }
+    const auto part = [&](int v) -> const YZ & { return yz[shared ? 0 : v]; };
+    D a0[n];
+    D a1[n];
+    D a2[n];
+    D a3[n];
+    for (int v = 0; v < n; ++v) {
+      const U words = part(v).y0z0;
+      a0[v] = Noise::blend(Noise::hash(x0[v] + words, x1[v] + words), wx[v]);
+    }
+    for (int v = 0; v < n; ++v) {
+      const U words = part(v).y1z0;
+      a1[v] = Noise::blend(Noise::hash(x0[v] + words, x1[v] + words), wx[v]);
+    }
+    for (int v = 0; v < n; ++v) {
+      const U words = part(v).y0z1;
+      a2[v] = Noise::blend(Noise::hash(x0[v] + words, x1[v] + words), wx[v]);
+    }
+    for (int v = 0; v < n; ++v) {
+      const U words = part(v).y1z1;
+      a3[v] = Noise::blend(Noise::hash(x0[v] + words, x1[v] + words), wx[v]);
+    }
+    for (int v = 0; v < n; ++v) {
+      const YZ &p = part(v);
+      values[v] =
+          Noise::blend(Noise::blend(a0[v], a1[v], p.wy), Noise::blend(a2[v], a3[v], p.wy), p.wz);
+    }
+  }
+
+  static F octaveScale(int k) { return splatFloat(static_cast<float>(int64_t(1) << k)); }
+
+  // A fractal sum of each lane's point: octave k at the point times 2^k
+  // (the point doubled k times in single precision), the octaves added in
+  // order with halving amplitudes, the fractional octave last. With
+  // sharedYZ, every lane's y and z are those whose octave k parts are
+  // sharedYZ[k].
+  template <int n>
+  static void fractalSums(const FogLaneShading &s, const F (&x)[n], const F (&y)[n],
+                          const F (&z)[n], const YZ *sharedYZ, D (&sums)[n]) {
+    for (int v = 0; v < n; ++v) sums[v] = Noise::splat(0.0);
+    double amplitude = 1.0;
+    for (int k = 0; k < s.evaluations; ++k) {
+      const F scale = octaveScale(k);
+      D px[n];
+      for (int v = 0; v < n; ++v) px[v] = Ops::widen(x[v] * scale);
+      D values[n];
+      if (sharedYZ) {
+        element0(px, sharedYZ + k, true, values);
+      } else {
+        D py[n];
+        D pz[n];
+        for (int v = 0; v < n; ++v) {
+          py[v] = Ops::widen(y[v] * scale);
+          pz[v] = Ops::widen(z[v] * scale);
+        }
+        YZ parts[n];
+        yzParts(py, pz, parts);
+        element0(px, parts, false, values);
+      }
+      const double weight = k < s.octaves ? amplitude : s.fraction * amplitude;
+      for (int v = 0; v < n; ++v) sums[v] = weight * values[v] + sums[v];
+      amplitude = amplitude * 0.5;
+    }
+  }
+
+  static F load(const float *from, int start, int count) {
+    F v;
+    if (start + kLanes <= count) {
+      __builtin_memcpy(&v, from + start, sizeof v);
+      return v;
+    }
+    // Lanes past the end repeat the last point; their results are dropped.
+    for (int i = 0; i < kLanes; ++i) v[i] = from[start + i < count ? start + i : count - 1];
+    return v;
+  }
+
+  static void store(float *to, int start, int count, F v) {
+    if (start + kLanes <= count) {
+      __builtin_memcpy(to + start, &v, sizeof v);
+      return;
+    }
+    for (int i = 0; start + i < count; ++i) to[start + i] = v[i];
+  }
+
+  // Points start .. start + n * kLanes - 1 (those past count repeat the last).
+  template <int n>
+  static void shade(const FogLaneShading &s, const FogLanePoints &points, int start, int count,
+                    const YZ *sharedYZ, FogLaneColors &colors) {
+    F x[n];
+    F y[n];
+    F z[n];
+    for (int v = 0; v < n; ++v) {
+      x[v] = load(points.x, start + v * kLanes, count);
+      y[v] = load(points.y, start + v * kLanes, count);
+      z[v] = load(points.z, start + v * kLanes, count);
+    }
+    D sums[n];
+    fractalSums(s, x, y, z, sharedYZ, sums);
+    // The point displaced by the first sum, drifted and swirled.
+    F movedX[n];
+    F movedY[n];
+    F movedZ[n];
+    for (int v = 0; v < n; ++v) {
+      const D a = magnitude(sums[v]);
+      const F x1 = narrow((Ops::widen(x[v]) + a) + 2.0);
+      const F y1 = narrow((Ops::widen(y[v]) + a) + 0.5);
+      const F z1 = narrow((Ops::widen(z[v]) - 2.0) - a);
+      movedX[v] = narrow(Ops::widen(x1) - s.driftTime);
+      movedY[v] = narrow(static_cast<double>(s.swirlY) + Ops::widen(y1));
+      movedZ[v] = narrow(s.swirlZ + Ops::widen(z1));
+    }
+    fractalSums(s, movedX, movedY, movedZ, nullptr, sums);
+    // The second sum scaled by the thickness, shaped by the contrast.
+    for (int v = 0; v < n; ++v) {
+      const int first = start + v * kLanes;
+      D shaped = Ops::widen(narrow(magnitude(sums[v]) * s.thickness));
+      if (s.contrast != 1.0) {
+        for (int i = 0; i < kLanes; ++i) shaped[i] = __builtin_pow(shaped[i], s.contrast);
+      }
+      shaped = Noise::select((M)(shaped > 1.0), Noise::splat(1.0), shaped);
+      const D density = shaped * s.densityRange + s.minimumDensity;
+      store(colors.red, first, count, narrow((density * s.primaryColor[0]) * 255.0));
+      store(colors.green, first, count, narrow((density * s.primaryColor[1]) * 255.0));
+      store(colors.blue, first, count, narrow((density * s.primaryColor[2]) * 255.0));
+      store(colors.transparency, first, count, narrow((1.0 - density) * 255.0));
+      if (first < count && first + kLanes >= count) {
+        const int last = count - 1 - first;
+        colors.lastMoved[0] = movedX[v][last];
+        colors.lastMoved[1] = movedY[v][last];
+        colors.lastMoved[2] = movedZ[v][last];
+      }
+    }
+  }
+
+  static bool allAlike(const float *values, int count) {
+    for (int i = 1; i < count; ++i)
+      if (__builtin_memcmp(values + i, values, sizeof *values) != 0) return false;
+    return true;
+  }
+
+  [[gnu::flatten]] static void run(const FogLaneShading &s, const FogLanePoints &points, int count,
+                                   FogLaneColors &colors) {
+    // Points that differ only in x (a row of a picture in u and v) share the
+    // y and z parts of their first sum's octaves, worked out once.
+    YZ shared[kMaximumEvaluations];
+    const bool alike = count > kLanes && allAlike(points.y, count) && allAlike(points.z, count);
+    if (alike) {
+      for (int k = 0; k < s.evaluations; ++k) {
+        const F scale = octaveScale(k);
+        const D y[1] = {Ops::widen(splatFloat(points.y[0]) * scale)};
+        const D z[1] = {Ops::widen(splatFloat(points.z[0]) * scale)};
+        YZ parts[1];
+        yzParts(y, z, parts);
+        shared[k] = parts[0];
+      }
+    }
+    const YZ *sharedYZ = alike ? shared : nullptr;
+    int start = 0;
+    for (; count - start >= Group * kLanes; start += Group * kLanes)
+      shade<Group>(s, points, start, count, sharedYZ, colors);
+    for (; start < count; start += kLanes) shade<1>(s, points, start, count, sharedYZ, colors);
+  }
+};
+
+} // namespace
+// NOLINTEND(misc-definitions-in-headers)

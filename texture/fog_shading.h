@@ -54,4 +54,3 @@ void shadeFogItems(const FogShadeItem *items, TextureColor *colors, int count) n
 // colors.lastMoved is left undefined.
 void shadeFogRun(const FogTextureParams &params, double time, const FogLanePoints &points,
                  int count, FogLaneColors &colors) noexcept;
-

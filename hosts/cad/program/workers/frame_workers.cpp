@@ -11,7 +11,7 @@
 #include <new>
 
 #include "cad_control.h"
-#include "commands.h"
+#include "exit_status.h"
 #include "interrupt.h"
 #include "movie_frames.h"
 #include "webp_animation.h"

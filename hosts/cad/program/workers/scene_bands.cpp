@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "commands.h"
+#include "exit_status.h"
 #include "worker_processes.h"
 
 namespace fogrender {

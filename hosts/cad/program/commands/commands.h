@@ -10,18 +10,12 @@
 #include <string>
 
 #include "camera.h"
+#include "exit_status.h"
 #include "fog_render.h"
 #include "rgb_image.h"
 #include "texture_module.h"
 
 namespace fogrender {
-
-enum ExitStatus : int {
-  kExitOk = 0,
-  kExitFailed = 1,       // a file could not be read or written, the module failed
-  kExitUsage = 2,        // the command line was wrong
-  kExitInterrupted = 130 // Ctrl-C (or --abort-after) stopped a picture
-};
 
 struct GlobalOptions {
   std::string texturesDir; // where fog.so is loaded from

@@ -14,7 +14,7 @@
 #include <exception>
 #include <vector>
 
-#include "commands.h"
+#include "exit_status.h"
 #include "interrupt.h"
 
 namespace fogrender {

@@ -68,6 +68,34 @@ struct FogShadeLanes {
     }
   }
 
+  // What all points of a run share at one octave of their first sum when
+  // they differ only in x: the y and z parts, and, when their x lies in one
+  // lattice cell too, the hashes of the eight corners, each vector holding
+  // one corner's hash in every lane (the lower and upper x corners, by y
+  // and z as the parts order them).
+  struct SharedOctave {
+    YZ yz;
+    bool oneCell;
+    D lower[4];
+    D upper[4];
+  };
+
+  // Element 0 where every lane's point lies in the octave's shared cell:
+  // only the fraction along x, its weights and the blends are the lane's own.
+  template <int n>
+  static void element0InCell(const D (&x)[n], const SharedOctave &o, D (&values)[n]) {
+    for (int v = 0; v < n; ++v) {
+      // The fraction as the cell takes it.
+      const typename Noise::Weights wx = Noise::weights(x[v] - Ops::floor(x[v]));
+      const D a0 = Noise::blend(o.lower[0], o.upper[0], wx);
+      const D a1 = Noise::blend(o.lower[1], o.upper[1], wx);
+      const D a2 = Noise::blend(o.lower[2], o.upper[2], wx);
+      const D a3 = Noise::blend(o.lower[3], o.upper[3], wx);
+      values[v] =
+          Noise::blend(Noise::blend(a0, a1, o.yz.wy), Noise::blend(a2, a3, o.yz.wy), o.yz.wz);
+    }
+  }
+
   // Noise3Lanes::element0 of each of n vectors of points, step by step; the
   // y and z parts of vector v are yz[v], or yz[0] for all when shared.
   template <int n>
@@ -115,11 +143,11 @@ struct FogShadeLanes {
   // A fractal sum of each lane's point: octave k at the point times 2^k
   // (the point doubled k times in single precision), the octaves added in
   // order with halving amplitudes, the fractional octave last. With
-  // sharedYZ, every lane's y and z are those whose octave k parts are
-  // sharedYZ[k].
+  // shared, every lane's y and z are those whose octave k parts are
+  // shared[k].yz.
   template <int n>
   static void fractalSums(const FogLaneShading &s, const F (&x)[n], const F (&y)[n],
-                          const F (&z)[n], const YZ *sharedYZ, D (&sums)[n]) {
+                          const F (&z)[n], const SharedOctave *shared, D (&sums)[n]) {
     for (int v = 0; v < n; ++v) sums[v] = Noise::splat(0.0);
     double amplitude = 1.0;
     for (int k = 0; k < s.evaluations; ++k) {
@@ -127,8 +155,10 @@ struct FogShadeLanes {
       D px[n];
       for (int v = 0; v < n; ++v) px[v] = Ops::widen(x[v] * scale);
       D values[n];
-      if (sharedYZ) {
-        element0(px, sharedYZ + k, true, values);
+      if (shared && shared[k].oneCell) {
+        element0InCell(px, shared[k], values);
+      } else if (shared) {
+        element0(px, &shared[k].yz, true, values);
       } else {
         D py[n];
         D pz[n];
@@ -168,7 +198,7 @@ struct FogShadeLanes {
   // Points start .. start + n * kLanes - 1 (those past count repeat the last).
   template <int n>
   static void shade(const FogLaneShading &s, const FogLanePoints &points, int start, int count,
-                    const YZ *sharedYZ, FogLaneColors &colors) {
+                    const SharedOctave *shared, FogLaneColors &colors) {
     F x[n];
     F y[n];
     F z[n];
@@ -178,7 +208,7 @@ struct FogShadeLanes {
       z[v] = load(points.z, start + v * kLanes, count);
     }
     D sums[n];
-    fractalSums(s, x, y, z, sharedYZ, sums);
+    fractalSums(s, x, y, z, shared, sums);
     // The point displaced by the first sum, drifted and swirled.
     F movedX[n];
     F movedY[n];
@@ -221,27 +251,67 @@ struct FogShadeLanes {
     return true;
   }
 
+  // The lowest and highest of the x of a run, all finite.
+  static bool finiteRange(const float *x, int count, float &lowest, float &highest) {
+    lowest = x[0];
+    highest = x[0];
+    bool finite = true;
+    for (int i = 0; i < count; ++i) {
+      finite = finite && x[i] - x[i] == 0.0f;
+      lowest = x[i] < lowest ? x[i] : lowest;
+      highest = x[i] > highest ? x[i] : highest;
+    }
+    return finite;
+  }
+
+  // The parts of octave k that points differing only in x share; y and z
+  // are every point's. The cell of a coordinate is the lattice cell of its
+  // floor, and the floor of x times 2^k rises with x, so points whose
+  // lowest and highest x share the floor all lie in that cell.
+  static SharedOctave sharedOctave(int k, float y, float z, bool finite, float lowest,
+                                   float highest) {
+    const F scale = octaveScale(k);
+    const D py[1] = {Ops::widen(splatFloat(y) * scale)};
+    const D pz[1] = {Ops::widen(splatFloat(z) * scale)};
+    YZ parts[1];
+    yzParts(py, pz, parts);
+    SharedOctave o;
+    o.yz = parts[0];
+    const D low = Ops::widen(splatFloat(lowest) * scale);
+    const D high = Ops::widen(splatFloat(highest) * scale);
+    o.oneCell = finite && Ops::floor(low)[0] == Ops::floor(high)[0];
+    if (!o.oneCell) return o;
+    const typename Noise::Cell cell = Noise::cell(low);
+    const U x0 = (U)cell.lower * kMultiplierX;
+    const U x1 = (U)cell.upper * kMultiplierX;
+    const U words[4] = {o.yz.y0z0, o.yz.y1z0, o.yz.y0z1, o.yz.y1z1};
+    for (int j = 0; j < 4; ++j) {
+      const typename Noise::Hashes h = Noise::hash(x0 + words[j], x1 + words[j]);
+      o.lower[j] = h.low;
+      o.upper[j] = h.high;
+    }
+    return o;
+  }
+
   [[gnu::flatten]] static void run(const FogLaneShading &s, const FogLanePoints &points, int count,
                                    FogLaneColors &colors) {
     // Points that differ only in x (a row of a picture in u and v) share the
-    // y and z parts of their first sum's octaves, worked out once.
-    YZ shared[kMaximumEvaluations];
+    // y and z parts of their first sum's octaves, and where their x lies in
+    // one cell, its corners' hashes too; worked out once.
+    SharedOctave shared[kMaximumEvaluations];
     const bool alike = count > kLanes && allAlike(points.y, count) && allAlike(points.z, count);
     if (alike) {
-      for (int k = 0; k < s.evaluations; ++k) {
-        const F scale = octaveScale(k);
-        const D y[1] = {Ops::widen(splatFloat(points.y[0]) * scale)};
-        const D z[1] = {Ops::widen(splatFloat(points.z[0]) * scale)};
-        YZ parts[1];
-        yzParts(y, z, parts);
-        shared[k] = parts[0];
-      }
+      float lowest;
+      float highest;
+      const bool finite = finiteRange(points.x, count, lowest, highest);
+      for (int k = 0; k < s.evaluations; ++k)
+        shared[k] = sharedOctave(k, points.y[0], points.z[0], finite, lowest, highest);
     }
-    const YZ *sharedYZ = alike ? shared : nullptr;
+    const SharedOctave *sharedOctaves = alike ? shared : nullptr;
     int start = 0;
     for (; count - start >= Group * kLanes; start += Group * kLanes)
-      shade<Group>(s, points, start, count, sharedYZ, colors);
-    for (; start < count; start += kLanes) shade<1>(s, points, start, count, sharedYZ, colors);
+      shade<Group>(s, points, start, count, sharedOctaves, colors);
+    for (; start < count; start += kLanes) shade<1>(s, points, start, count, sharedOctaves, colors);
   }
 };
 

@@ -1,7 +1,8 @@
-// noise3_lanes_avx512.cpp - noise element 0 and the whole shading eight
-// points at a time with AVX-512, and one point's few octaves four at a time
-// with its instructions on 256-bit vectors (compiled for AVX-512 F/DQ/BW/VL;
-// called only when the CPU has them).
+// noise3_lanes_avx512.cpp - noise element 0 eight points at a time with
+// AVX-512; one point's few octaves four at a time, and the whole shading four
+// vectors of four points at a time, with its instructions on 256-bit vectors,
+// where its 32 registers hold them (compiled for AVX-512 F/DQ/BW/VL; called
+// only when the CPU has them).
 #include <immintrin.h>
 
 #include "fog_shade_lanes_kernel.h"
@@ -63,5 +64,5 @@ void noise3OctavesElement0Avx512(const float point[3], double *values, int count
 
 void fogShadeLanesAvx512(const FogLaneShading &shading, const FogLanePoints &points, int count,
                          FogLaneColors &colors) noexcept {
-  FogShadeLanes<Avx512Ops, 1>::run(shading, points, count, colors);
+  FogShadeLanes<Avx512NarrowOps, 4>::run(shading, points, count, colors);
 }

@@ -8,6 +8,7 @@
 // quiet NaN.
 #include "entry_points.h"
 
+#include <atomic>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -69,7 +70,14 @@ FogTextureParams *textureSample_prepare(const TextureSample *sample, float point
   *time = params->timeSource ? *params->timeSource : 0.0;
   if (params->useUV) {
     point[0] = sample->u;
+    // One coordinate at a time, not u and v copied together as the compiler
+    // would: a host writes them one at a time and the noise reads each with
+    // a load of its own, and a processor hands a load what a store of the
+    // same place and size wrote at once, but makes it wait when the load
+    // spans two stores or takes half of a wider one.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     point[1] = sample->v;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     point[2] = 0.0f;
   } else {
     transformSamplePoint(point, sample);

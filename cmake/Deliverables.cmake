@@ -28,9 +28,22 @@ function(fog_export_map header output)
   file(CONFIGURE OUTPUT ${output} CONTENT "{\n  global:\n${names}  local: *;\n};\n" @ONLY)
 endfunction()
 
+# fog_plugin_objects(<target>)
+# Code compiled for a plug-in: its symbols, inline functions' included, are
+# hidden unless marked FOG_EXPORT, so that the plug-in's own calls bind
+# inside it. Static libraries of the same objects serve the tests, which
+# link them into programs, where hidden symbols change nothing.
+function(fog_plugin_objects target)
+  set_target_properties(${target} PROPERTIES
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
 # fog_plugin(<target> OUTPUT_DIR <dir> EXPORTS <version script>)
-# A host-loaded MODULE named "fog" (no "lib" prefix) whose dynamic symbol table
-# holds only the entry points the version script lists. The host's operations
+# A host-loaded MODULE named "fog" (no "lib" prefix), made of objects
+# compiled with fog_plugin_objects, whose dynamic symbol table holds only
+# the entry points the version script lists. The host's operations
 # stay undefined, to be resolved from the process that loads the plug-in, so
 # the plug-in names no host library and carries no search path of its own;
 # a test checks that every undefined symbol is a host operation of its
@@ -41,9 +54,6 @@ function(fog_plugin target)
     OUTPUT_NAME fog
     PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR}
-    C_VISIBILITY_PRESET hidden
-    CXX_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON
     SKIP_BUILD_RPATH ON
     INSTALL_RPATH ""
     LINK_DEPENDS ${ARG_EXPORTS})

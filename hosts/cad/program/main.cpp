@@ -7,165 +7,18 @@
 // picture or as an animation over the host's clock. Without a subcommand and
 // with --out it does all of that into one folder.
 #include <CLI/CLI.hpp>
-#include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "command_line.h"
 #include "commands.h"
 #include "editor_commands.h"
 #include "interrupt.h"
-#include "program_folder.h"
-#include "worker_processes.h"
 
 namespace fogrender {
 namespace {
-
-constexpr int32_t kMaxPictureSide = 8192;
-
-// "WxH" with both sides from 1 to kMaxPictureSide. Read with from_chars,
-// which reports a number out of range instead of leaving it undefined.
-bool parseSize(const std::string &text, int32_t &width, int32_t &height) {
-  const char *const end = text.data() + text.size();
-  int32_t w = 0;
-  int32_t h = 0;
-  const auto first = std::from_chars(text.data(), end, w);
-  if (first.ec != std::errc() || first.ptr == end || (*first.ptr != 'x' && *first.ptr != 'X'))
-    return false;
-  const auto second = std::from_chars(first.ptr + 1, end, h);
-  if (second.ec != std::errc() || second.ptr != end) return false;
-  if (w < 1 || h < 1 || w > kMaxPictureSide || h > kMaxPictureSide) return false;
-  width = w;
-  height = h;
-  return true;
-}
-
-const CLI::Validator kSize(
-    [](std::string &text) {
-      int32_t w = 0;
-      int32_t h = 0;
-      return parseSize(text, w, h)
-                 ? std::string()
-                 : "expected WIDTHxHEIGHT with sides from 1 to " + std::to_string(kMaxPictureSide);
-    },
-    "WxH");
-
-const CLI::Validator kFinite(
-    [](std::string &text) {
-      char *end = nullptr;
-      const double value = std::strtod(text.c_str(), &end);
-      return end != text.c_str() && *end == '\0' && std::isfinite(value)
-                 ? std::string()
-                 : "expected a finite number";
-    },
-    "NUMBER");
-
-// Master units per pattern unit: far enough from 0 and infinity that the
-// points divided by it stay finite.
-constexpr double kSmallestPatternScale = 1e-9;
-constexpr double kLargestPatternScale = 1e9;
-
-const CLI::Validator kPatternScale(
-    [](std::string &text) {
-      char *end = nullptr;
-      const double value = std::strtod(text.c_str(), &end);
-      return end != text.c_str() && *end == '\0' && value >= kSmallestPatternScale &&
-                     value <= kLargestPatternScale
-                 ? std::string()
-                 : "expected a number from 1e-9 to 1e9";
-    },
-    "NUMBER");
-
-// Eye and target closer than this give the camera no direction to look in;
-// farther apart, the length of the way between them overflows.
-constexpr double kShortestAim = 1e-9;
-constexpr double kLongestAim = 1e150;
-
-// The options the scene and the animation share, as typed.
-struct SceneCli {
-  SceneOptions options;
-  std::string size;
-  std::vector<double> eye;
-  std::vector<double> target;
-  bool screenPoints = false;
-
-  void add(CLI::App &command) {
-    command
-        .add_option("-m,--material", options.materialFile,
-                    "Parameter-text file of the fog material (default: the module's defaults)")
-        ->check(CLI::ExistingFile);
-    command.add_option("--size", size, "Picture size in pixels")
-        ->check(kSize)
-        ->capture_default_str();
-    command
-        .add_option("--pattern-scale", options.patternScale,
-                    "Master units per pattern unit along x and y")
-        ->check(kPatternScale)
-        ->capture_default_str();
-    command.add_flag(
-        "--screen-points", screenPoints,
-        "Give the texture screen points with the perspective matrix instead of view points");
-    command
-        .add_option("--eye", eye, "Camera position X,Y,Z in master units, z up (default 0,-24,7)")
-        ->expected(3)
-        ->delimiter(',');
-    command.add_option("--target", target, "Point the camera looks at, X,Y,Z (default 0,8,2)")
-        ->expected(3)
-        ->delimiter(',');
-    command.add_option("--fov", options.camera.fovYDegrees, "Vertical field of view in degrees")
-        ->check(CLI::Range(1.0, 170.0))
-        ->capture_default_str();
-  }
-
-  // --jobs, for work split into `parts` among worker processes.
-  void addJobs(CLI::App &command, const std::string &parts) {
-    options.jobs = availableCores();
-    command
-        .add_option("--jobs", options.jobs,
-                    "Worker processes rendering " + parts + " (default: the number of cores)")
-        ->check(CLI::Range(1, 1024))
-        ->capture_default_str();
-  }
-
-  // False, with a message, when the typed values do not make a camera.
-  bool finish() {
-    if (!size.empty()) parseSize(size, options.width, options.height);
-    if (eye.size() == 3) options.camera.eye = {eye[0], eye[1], eye[2]};
-    if (target.size() == 3) options.camera.target = {target[0], target[1], target[2]};
-    for (double v : {options.camera.eye.x, options.camera.eye.y, options.camera.eye.z,
-                     options.camera.target.x, options.camera.target.y, options.camera.target.z}) {
-      if (!std::isfinite(v)) {
-        std::fprintf(stderr, "fogrender: --eye and --target need finite numbers\n");
-        return false;
-      }
-    }
-    // The range check lets a NaN through: it compares false with both ends.
-    if (!(options.camera.fovYDegrees >= 1.0 && options.camera.fovYDegrees <= 170.0)) {
-      std::fprintf(stderr, "fogrender: --fov needs a number from 1 to 170\n");
-      return false;
-    }
-    const Vec3 eyeToTarget = options.camera.target - options.camera.eye;
-    if (eyeToTarget.x == 0.0 && eyeToTarget.y == 0.0 && eyeToTarget.z == 0.0) {
-      std::fprintf(stderr, "fogrender: --eye and --target must differ\n");
-      return false;
-    }
-    // Scaled first, so that the length neither underflows nor overflows.
-    const double scale =
-        std::max({std::fabs(eyeToTarget.x), std::fabs(eyeToTarget.y), std::fabs(eyeToTarget.z)});
-    if (!(scale <= kLongestAim) || scale < kShortestAim) {
-      std::fprintf(stderr,
-                   "fogrender: --eye and --target are too %s to aim the camera (from 1e-9 to "
-                   "1e150 apart along some axis)\n",
-                   scale < kShortestAim ? "close together" : "far apart");
-      return false;
-    }
-    options.sampleKind = screenPoints ? SampleKind::ScreenPoint : SampleKind::ViewPoint;
-    return true;
-  }
-};
 
 int run(int argc, char **argv) {
   CLI::App app{
@@ -175,136 +28,22 @@ int run(int argc, char **argv) {
       "and boxes) whose surfaces carry a fog material, as one picture or as an animation.\n"
       "Without a subcommand, --out DIR writes all of it into DIR.",
       "fogrender"};
-  app.fallthrough();
-  app.footer(
-      "Materials (-m) are parameter-text files in the form \"fogrender params\" prints: one\n"
-      "parameter a line, its name, one space and its value; lines starting with '#' and\n"
-      "empty lines are comments, parameters not named keep the module's defaults. A bad\n"
-      "line is reported as FILE:LINE and nothing is rendered.\n"
-      "Pictures appear under their final name only once complete.\n"
-      "Exit status: 0 done, 1 a file or the module failed, 2 a wrong command line,\n"
-      "130 stopped by Ctrl-C.");
   GlobalOptions global;
-  app.set_version_flag("--version", "fogrender " FOG_VERSION);
-  // Relative to the program's own folder, wherever it was installed.
-  global.texturesDir = besideProgram(FOG_DEFAULT_TEXTURES_DIR).string();
-  app.add_option("--textures-dir", global.texturesDir, "Folder that holds fog.so")
-      ->capture_default_str();
-  app.add_option("--out", global.outDir, "Folder for the files written (created when missing)")
-      ->capture_default_str();
-
-  ParamsOptions params;
-  CLI::App *paramsCommand = app.add_subcommand(
-      "params", "Print the module's default parameter list (a valid material file)");
-  paramsCommand->add_option("-o,--output", params.output, "Write the list to this file instead");
-
-  PreviewOptions preview;
-  std::string previewSize;
-  CLI::App *previewCommand = app.add_subcommand(
-      "preview", "Draw the material editor's preview of the texture to PNG (Ctrl-C stops it)");
-  previewCommand->add_option("-o,--output", preview.output,
-                             "PNG file (default: texture_preview.png in --out)");
-  previewCommand
-      ->add_option("--size", previewSize, "Picture size (default: what the module prefers)")
-      ->check(kSize);
-  previewCommand
-      ->add_option("--abort-after", preview.abortAfter,
-                   "Stop before this pixel, as Ctrl-C would (for checking the stop path)")
-      ->check(CLI::NonNegativeNumber);
-
-  SceneCli scene;
-  CLI::App *sceneCommand =
-      app.add_subcommand("scene", "Ray cast the scene with a fog material on every surface to PNG");
-  scene.size = "320x240";
-  scene.add(*sceneCommand);
-  sceneCommand->add_option("-o,--output", scene.options.output,
-                           "PNG file (default: scene_fog.png in --out)");
-  scene.addJobs(*sceneCommand, "bands of rows");
-  sceneCommand->add_option("--time", scene.options.time, "Animation clock in seconds")
-      ->check(kFinite)
-      ->capture_default_str();
-
-  SceneCli animateScene;
-  AnimateOptions animate;
-  CLI::App *animateCommand = app.add_subcommand(
-      "animate",
-      "Render the scene over time as frames, one contact-sheet PNG and one animated WebP");
-  animateScene.size = "160x120";
-  animateScene.add(*animateCommand);
-  animateScene.addJobs(*animateCommand, "frames");
-  animateCommand->add_option("--frames", animate.frames, "Number of frames")
-      ->check(CLI::Range(1, kMaxAnimationFrames))
-      ->capture_default_str();
-  int32_t firstFrame = 0;
-  CLI::Option *firstFrameOption =
-      animateCommand
-          ->add_option("--first-frame", firstFrame,
-                       "Render only frames K to K+N-1 (N: --frames) of a longer animation, named "
-                       "by their number in it, with a manifest beside them and no sheet or movie; "
-                       "\"assemble\" puts the ranges of many runs together")
-          ->check(CLI::Range(0, kMaxAnimationFrames - 1));
-  animateCommand->add_option("--start", animate.start, "Clock at the first frame, seconds")
-      ->check(kFinite)
-      ->capture_default_str();
-  animateCommand->add_option("--step", animate.step, "Clock advance per frame, seconds")
-      ->check(kFinite)
-      ->capture_default_str();
-  animateCommand->add_option("--columns", animate.columns, "Frames per row of the contact sheet")
-      ->check(CLI::Range(1, kMaxAnimationFrames))
-      ->capture_default_str()
-      ->excludes(firstFrameOption);
-  animateCommand->add_option("--frames-dir", animate.framesDir,
-                             "Folder for the frames and their manifest (default: animation in "
-                             "--out)");
-  animateCommand
-      ->add_option("--sheet", animate.sheet,
-                   "Contact sheet PNG (default: animation_sheet.png in --out)")
-      ->excludes(firstFrameOption);
-  animateCommand
-      ->add_option("--movie", animate.movie,
-                   "Animated WebP of all frames, each shown for --step seconds, "
-                   "looping (default: animation.webp in --out)")
-      ->excludes(firstFrameOption);
-
-  AssembleOptions assemble;
-  CLI::App *assembleCommand = app.add_subcommand(
-      "assemble",
-      "Build the contact sheet and the animated WebP from the frames that animate runs (each "
-      "with --first-frame, or whole) wrote into one folder, once their manifests show them "
-      "complete and of one animation");
-  assembleCommand
-      ->add_option("--frames", assemble.frames,
-                   "Number of frames the animation has (default: up to the last frame any "
-                   "run rendered)")
-      ->check(CLI::Range(1, kMaxAnimationFrames));
-  assembleCommand->add_option("--columns", assemble.columns, "Frames per row of the contact sheet")
-      ->check(CLI::Range(1, kMaxAnimationFrames))
-      ->capture_default_str();
-  assembleCommand->add_option("--frames-dir", assemble.framesDir,
-                              "Folder of the frames and manifests (default: animation in --out)");
-  assembleCommand->add_option("--sheet", assemble.sheet,
-                              "Contact sheet PNG (default: animation_sheet.png in --out)");
-  assembleCommand->add_option("--movie", assemble.movie,
-                              "Animated WebP (default: animation.webp in --out)");
-
-  SwatchOptions swatch;
-  CLI::App *swatchCommand = app.add_subcommand(
-      "swatch", "Render the material editor's sample object (a sphere on the ground) to PNG");
-  swatchCommand
-      ->add_option("-m,--material", swatch.materialFile,
-                   "Parameter-text file of the fog material (default: the module's defaults)")
-      ->check(CLI::ExistingFile);
-  swatchCommand->add_option("-o,--output", swatch.output,
-                            "PNG file (default: swatch.png in --out)");
-  swatchCommand->add_option("--time", swatch.time, "Animation clock in seconds")
-      ->check(kFinite)
-      ->capture_default_str();
-
-  EditOptions edit;
-  CLI::App *editCommand = app.add_subcommand(
-      "edit", "Open the material editor's window: swatch, preview, parameters, time and scene");
-  editCommand->add_option("-m,--material", edit.materialFile,
-                          "Material file to edit (one that cannot be read leaves the defaults)");
+  addProgramOptions(app, global);
+  ParamsCli params;
+  params.add(app);
+  PreviewCli preview;
+  preview.add(app);
+  SceneCommandCli scene;
+  scene.add(app);
+  AnimateCli animate;
+  animate.add(app);
+  AssembleCli assemble;
+  assemble.add(app);
+  SwatchCli swatch;
+  swatch.add(app);
+  EditCli edit;
+  edit.add(app);
 
   app.require_subcommand(0, 1);
   try {
@@ -321,24 +60,13 @@ int run(int argc, char **argv) {
                  "fogrender: nothing to do: give a subcommand, or --out DIR for the demo\n");
     return kExitUsage;
   }
-  if (!previewSize.empty()) parseSize(previewSize, preview.width, preview.height);
-  if (*sceneCommand && !scene.finish()) return kExitUsage;
-  if (*animateCommand && !animateScene.finish()) return kExitUsage;
-  animate.scene = animateScene.options;
-  if (*firstFrameOption) {
-    if (firstFrame + animate.frames > kMaxAnimationFrames) {
-      std::fprintf(stderr,
-                   "fogrender: --first-frame %d with --frames %d goes past frame %d, the last "
-                   "an animation has\n",
-                   firstFrame, animate.frames, kMaxAnimationFrames - 1);
-      return kExitUsage;
-    }
-    animate.firstFrame = firstFrame;
-  }
+  preview.finish();
+  if (*scene.command && !scene.finish()) return kExitUsage;
+  if (*animate.command && !animate.finish()) return kExitUsage;
 
   catchInterrupt();
   // Assembling reads frames and writes pictures: it needs no module.
-  if (*assembleCommand) return runAssemble(global, assemble);
+  if (*assemble.command) return runAssemble(global, assemble.options);
   std::string error;
   const std::unique_ptr<TextureModule> module = TextureModule::load(global.texturesDir, error);
   if (!module) {
@@ -346,12 +74,12 @@ int run(int argc, char **argv) {
     return kExitFailed;
   }
 
-  if (*paramsCommand) return runParams(*module, global, params);
-  if (*previewCommand) return runPreview(*module, global, preview);
-  if (*sceneCommand) return runScene(*module, global, scene.options);
-  if (*animateCommand) return runAnimate(*module, global, animate);
-  if (*swatchCommand) return runSwatch(*module, global, swatch);
-  if (*editCommand) return runEdit(*module, global, edit);
+  if (*params.command) return runParams(*module, global, params.options);
+  if (*preview.command) return runPreview(*module, global, preview.options);
+  if (*scene.command) return runScene(*module, global, scene.scene.options);
+  if (*animate.command) return runAnimate(*module, global, animate.options);
+  if (*swatch.command) return runSwatch(*module, global, swatch.options);
+  if (*edit.command) return runEdit(*module, global, edit.options);
   return runDemo(*module, global);
 }
 

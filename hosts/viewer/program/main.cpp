@@ -112,70 +112,44 @@ bool loadScripts(const Options &options, std::vector<LoadedScript> &loaded) {
   return true;
 }
 
-int run(const Options &options) {
-  if (options.printDemo) {
-    std::fputs(fogviewer::kDemoSession, stdout);
-    return 0;
-  }
-  std::vector<LoadedScript> scripts;
-  if (!loadScripts(options, scripts)) return 1;
-
-  // Paths given on the command line are the caller's; the session works in
-  // the --out folder.
+// The plug-in's folder, made absolute before the session moves into the
+// --out folder: paths on the command line are the caller's.
+fs::path pluginFolder(const Options &options) {
   std::string pluginDir = options.pluginDir;
   if (pluginDir.empty()) {
     pluginDir = besideProgram(options.earlier ? FOGVIEWER_EARLIER_PLUGIN_DIR : FOGVIEWER_PLUGIN_DIR)
                     .string();
   }
+  std::error_code ignored;
+  return fs::absolute(pluginDir, ignored);
+}
+
+// Makes the --out folder when missing and works in it; false after saying
+// why not.
+bool enterOutFolder(const std::string &out) {
   std::error_code failure;
-  const fs::path pluginFolder = fs::absolute(pluginDir, failure);
-  fs::create_directories(options.out, failure);
+  fs::create_directories(out, failure);
   if (failure) {
-    std::fprintf(stderr, "fogviewer: cannot make the folder %s: %s\n", options.out.c_str(),
+    std::fprintf(stderr, "fogviewer: cannot make the folder %s: %s\n", out.c_str(),
                  failure.message().c_str());
-    return 1;
+    return false;
   }
-  fs::current_path(options.out, failure);
+  fs::current_path(out, failure);
   if (failure) {
-    std::fprintf(stderr, "fogviewer: cannot work in %s: %s\n", options.out.c_str(),
+    std::fprintf(stderr, "fogviewer: cannot work in %s: %s\n", out.c_str(),
                  failure.message().c_str());
-    return 1;
+    return false;
   }
+  return true;
+}
 
-  // Without a display the user learns it before anything runs.
-  const fogviewer::WindowChoices choices{!options.noVsync, !options.yes && !options.no};
-  std::unique_ptr<fogwindow::AppWindow> window;
-  if (options.window) {
-    window = fogviewer::openViewerWindow(choices);
-    if (!window) return 1;
-  }
-
-  // Every error the viewer shows is told once, by this program.
-  viewerhost::setErrorEcho(false);
-  viewerhost::setResourceSearchPath({(pluginFolder / "resources").string()});
-  fogviewer::installAnswerPolicy(options.yes  ? fogviewer::AnswerPolicy::Yes
-                                 : options.no ? fogviewer::AnswerPolicy::No
-                                              : fogviewer::AnswerPolicy::Ask);
-  std::string error;
-  const std::optional<fogviewer::LayerPlugin> plugin =
-      fogviewer::loadLayerPlugin(pluginFolder.string(), "fog", error);
-  if (!plugin && window) {
-    // The window still opens, on the built-in valley, and tells why.
-    std::fprintf(stderr, "fogviewer: %s\n", error.c_str());
-    const fogviewer::LayerPlugin none;
-    fogviewer::ViewerSession session(none, "");
-    if (!session.ready()) return 1;
-    return fogviewer::runViewerWindow(*window, session, choices,
-                                      "The layer plug-in could not be loaded: " + error);
-  }
-  if (!plugin) {
-    std::fprintf(stderr, "fogviewer: %s\n", error.c_str());
-    return 1;
-  }
-  std::printf("fogviewer: layer plug-in %s\n", plugin->path.c_str());
-
+// The session on the loaded plug-in: the scripts in order, then the window
+// when asked for, else every changed layer offered for saving.
+int runSession(const fogviewer::LayerPlugin &plugin, const std::vector<LoadedScript> &scripts,
+               const Options &options, fogwindow::AppWindow *window,
+               const fogviewer::WindowChoices &choices) {
   const std::string outputLabel = options.out == "." ? "" : options.out;
-  fogviewer::ViewerSession session(*plugin, outputLabel);
+  fogviewer::ViewerSession session(plugin, outputLabel);
   if (!session.ready()) {
     std::fprintf(stderr, "fogviewer: the viewer could not make its scene\n");
     return 1;
@@ -192,17 +166,52 @@ int run(const Options &options) {
   return ran && saved ? 0 : 1;
 }
 
-} // namespace
+int run(const Options &options) {
+  if (options.printDemo) {
+    std::fputs(fogviewer::kDemoSession, stdout);
+    return 0;
+  }
+  std::vector<LoadedScript> scripts;
+  if (!loadScripts(options, scripts)) return 1;
+  const fs::path plugins = pluginFolder(options);
+  if (!enterOutFolder(options.out)) return 1;
 
-int main(int argc, char **argv) try {
-  Options options;
-  CLI::App app{
-      "fogviewer - the stand-in scene viewer. It loads the Mist layer plug-in "
-      "(fog.so) from its folder and runs command scripts against a terrain scene: "
-      "layers are opened, made and edited through the plug-in's menus and "
-      "properties frame, views are rendered with OpenGL off screen to PNG, and the "
-      "session can be written back as a script. Without a script it runs its "
-      "built-in demo session."};
+  // Without a display the user learns it before anything runs.
+  const fogviewer::WindowChoices choices{!options.noVsync, !options.yes && !options.no};
+  std::unique_ptr<fogwindow::AppWindow> window;
+  if (options.window) {
+    window = fogviewer::openViewerWindow(choices);
+    if (!window) return 1;
+  }
+
+  // Every error the viewer shows is told once, by this program.
+  viewerhost::setErrorEcho(false);
+  viewerhost::setResourceSearchPath({(plugins / "resources").string()});
+  fogviewer::installAnswerPolicy(options.yes  ? fogviewer::AnswerPolicy::Yes
+                                 : options.no ? fogviewer::AnswerPolicy::No
+                                              : fogviewer::AnswerPolicy::Ask);
+  std::string error;
+  const std::optional<fogviewer::LayerPlugin> plugin =
+      fogviewer::loadLayerPlugin(plugins.string(), "fog", error);
+  if (!plugin && window) {
+    // The window still opens, on the built-in valley, and tells why.
+    std::fprintf(stderr, "fogviewer: %s\n", error.c_str());
+    const fogviewer::LayerPlugin none;
+    fogviewer::ViewerSession session(none, "");
+    if (!session.ready()) return 1;
+    return fogviewer::runViewerWindow(*window, session, choices,
+                                      "The layer plug-in could not be loaded: " + error);
+  }
+  if (!plugin) {
+    std::fprintf(stderr, "fogviewer: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("fogviewer: layer plug-in %s\n", plugin->path.c_str());
+  return runSession(*plugin, scripts, options, window.get(), choices);
+}
+
+// The options, their help and their checks.
+void addOptions(CLI::App &app, Options &options) {
   app.add_option("scripts", options.scripts,
                  "Command scripts, run in order in one session (none: the built-in demo)");
   app.add_option("-o,--out", options.out,
@@ -236,6 +245,20 @@ int main(int argc, char **argv) try {
   app.footer(std::string("Questions are asked on the terminal when neither --yes nor --no is "
                          "given and standard input is one; otherwise they are answered no.\n\n") +
              fogviewer::kCommandHelp);
+}
+
+} // namespace
+
+int main(int argc, char **argv) try {
+  Options options;
+  CLI::App app{
+      "fogviewer - the stand-in scene viewer. It loads the Mist layer plug-in "
+      "(fog.so) from its folder and runs command scripts against a terrain scene: "
+      "layers are opened, made and edited through the plug-in's menus and "
+      "properties frame, views are rendered with OpenGL off screen to PNG, and the "
+      "session can be written back as a script. Without a script it runs its "
+      "built-in demo session."};
+  addOptions(app, options);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError &e) {

@@ -149,7 +149,9 @@ TEST_F(EntryPointsTest, ANaNReachesTheHostAsTheOneQuietNaN) {
         SCOPED_TRACE(std::string(simdLevelName(level)) + ", \"" + c.text + "\", component " +
                      std::to_string(i));
         EXPECT_EQ(std::isnan(got[i]), c.nan[i]);
-        if (c.nan[i]) EXPECT_EQ(std::bit_cast<uint32_t>(got[i]), quietNaN);
+        if (c.nan[i]) {
+          EXPECT_EQ(std::bit_cast<uint32_t>(got[i]), quietNaN);
+        }
       }
     }
     dlmTextureCleanup(0);

@@ -68,8 +68,8 @@ void sliderRange(double value, float &low, float &high) {
 EditorWindow::EditorWindow(EditorSession &session, fogwindow::AppWindow &window)
     : session_(session),
       window_(window),
-      entries_(session.fields().size()),
-      previewSlice_(kPreviewSliceSeconds) {
+      previewSlice_(kPreviewSliceSeconds),
+      entries_(session.fields().size()) {
   frameStart_ = Clock::now();
 }
 

@@ -4,6 +4,7 @@
 #include "replace_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio_ext.h>
 #include <sys/random.h>
@@ -21,6 +22,11 @@ namespace fogio {
 namespace {
 
 constexpr int kMaxAttempts = 100; // unique names tried before giving up
+// How often the open of a FIFO looks again for a reader.
+constexpr long kReaderPollNanoseconds = 10'000'000;
+
+// The program's Ctrl-C flag (endBlockedWritesWhen); null: none.
+bool (*stopRequested)() = nullptr;
 
 // The temporary a SIGINT handler removes: set and cleared with SIGINT
 // blocked, so the handler sees either no name or a whole one.
@@ -39,9 +45,39 @@ class InterruptsHeld {
   InterruptsHeld(const InterruptsHeld &) = delete;
   InterruptsHeld &operator=(const InterruptsHeld &) = delete;
 
+  // The mask from before, for a wait that lets SIGINT through.
+  const sigset_t &previous() const { return previous_; }
+
  private:
   sigset_t previous_;
 };
+
+// Waits until `fd` (or, without one, `timeout`) lets a write go on: 0, or
+// why not, EINTR once the program was asked to stop, by a signal during the
+// wait or by one whose flag is already up. SIGINT is held from the look at
+// the flag until the wait lets it through, so that one landing between the
+// two ends the wait instead of being missed by both.
+int waitUnlessStopped(int fd, const timespec *timeout) {
+  InterruptsHeld held;
+  if (stopRequested != nullptr && stopRequested()) return EINTR;
+  pollfd writable{fd, POLLOUT, 0};
+  return ppoll(&writable, fd >= 0 ? 1 : 0, timeout, &held.previous()) >= 0 ? 0 : errno;
+}
+
+// A FIFO's open waits for a reader, where no signal can reach it between a
+// look at the flag and the open: it is tried without waiting, again and
+// again, until a reader comes or a stop.
+int openFifo(const std::string &path, int flags) {
+  const timespec pause{0, kReaderPollNanoseconds};
+  for (;;) {
+    const int fd = ::open(path.c_str(), flags);
+    if (fd >= 0 || errno != ENXIO) return fd;
+    if (const int reason = waitUnlessStopped(-1, &pause); reason != 0) {
+      errno = reason;
+      return -1;
+    }
+  }
+}
 
 void rememberTemporary(const std::string &path) {
   if (path.size() > PATH_MAX) return;
@@ -157,10 +193,15 @@ bool FileReplacement::open(const std::string &path, std::string &error) {
     written_ = target_;
     syncInPlace_ = !target.exists || S_ISREG(target.status.st_mode);
     // As a shell redirection opens it: what the plain write refuses is
-    // refused here with its reason.
-    const int flags =
-        syncInPlace_ ? O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC : O_WRONLY | O_CLOEXEC;
-    fd = ::open(target_.c_str(), flags, 0666);
+    // refused here with its reason. A pipe or a device is written without
+    // blocking, so that its writes wait where a stop can end them.
+    if (syncInPlace_) {
+      fd = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } else if (S_ISFIFO(target.status.st_mode)) {
+      fd = openFifo(target_, O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    } else {
+      fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    }
     reason = fd < 0 ? errno : 0;
   }
   if (fd < 0) {
@@ -188,22 +229,22 @@ bool FileReplacement::open(const std::string &path, std::string &error) {
 ssize_t FileReplacement::writeCookie(void *self, const char *data, std::size_t size) {
   auto *file = static_cast<FileReplacement *>(self);
   std::size_t done = 0;
+  // A pipe or a device (opened without blocking) that takes no more waits
+  // for room; a stop ends the write as interrupted: Ctrl-C is to stop a
+  // write that blocks.
+  const bool pipeOrDevice = file->inPlace_ && !file->syncInPlace_;
   while (done < size) {
-    // An interrupted write fails: Ctrl-C is to stop a write that blocks.
     const ssize_t n = ::write(file->fd_, data + done, size - done);
+    int reason = n < 0 ? errno : 0;
+    if (n < 0 && pipeOrDevice && (reason == EAGAIN || reason == EWOULDBLOCK)) {
+      reason = waitUnlessStopped(file->fd_, nullptr);
+      if (reason == 0) continue;
+    }
     if (n < 0) {
-      if (file->writeErrno_ == 0) file->writeErrno_ = errno;
+      if (file->writeErrno_ == 0) file->writeErrno_ = reason;
       return done > 0 ? static_cast<ssize_t>(done) : -1;
     }
     done += static_cast<std::size_t>(n);
-    // A pipe or a device hands back part of a blocking write only when a
-    // signal cut it short; writing on would block again with the request
-    // to stop already taken.
-    const bool pipeOrDevice = file->inPlace_ && !file->syncInPlace_;
-    if (done < size && pipeOrDevice) {
-      if (file->writeErrno_ == 0) file->writeErrno_ = EINTR;
-      return static_cast<ssize_t>(done);
-    }
   }
   return static_cast<ssize_t>(done);
 }
@@ -281,6 +322,10 @@ bool replaceFileWith(const std::string &path, std::string_view text, std::string
   if (!file.open(path, error)) return false;
   std::fwrite(text.data(), 1, text.size(), file.stream());
   return file.commit(error);
+}
+
+void endBlockedWritesWhen(bool (*stopped)()) {
+  stopRequested = stopped;
 }
 
 void removeTemporaryInProgress() noexcept {

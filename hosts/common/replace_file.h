@@ -76,6 +76,14 @@ class FileReplacement {
 // Writes `text` as the whole content of `path` through a FileReplacement.
 bool replaceFileWith(const std::string &path, std::string_view text, std::string &error);
 
+// For a program whose Ctrl-C only raises a flag that its long loops look
+// at: `stopped` says whether it is up (null: no such flag). A write into a
+// pipe or a device that has to wait, or the open of a FIFO waiting for its
+// reader, then ends as interrupted (EINTR) when the flag is up as well as
+// when a signal comes while it waits, however close before the wait the
+// Ctrl-C landed. A write that does not wait goes on.
+void endBlockedWritesWhen(bool (*stopped)());
+
 // For a SIGINT handler: removes the temporary of the replacement in progress,
 // if any (async-signal-safe). The old file is never touched.
 void removeTemporaryInProgress() noexcept;

@@ -1,6 +1,7 @@
-// A user's file written into a pipe that nobody reads: the signal that
-// stops the program ends the blocked write, even when it lands after part
-// of one write went through.
+// A user's file written into a FIFO: Ctrl-C ends a write or an open that
+// has to wait, whether it lands during the wait, part-way through one write,
+// or just before the wait began, as a program whose Ctrl-C only raises a
+// flag sees it; a write that need not wait goes on.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -19,111 +20,186 @@
 
 namespace {
 
-constexpr int kStop = SIGUSR1;
+volatile std::sig_atomic_t flagUp = 0;
 
-void onStop(int) {}
+void onInterrupt(int) {
+  flagUp = 1;
+}
 
-// The stop signal's handler for the test's life, installed as the programs
-// install theirs: without SA_RESTART, so that it cuts a blocked write short.
-class StopSignal {
+bool stopped() {
+  return flagUp != 0;
+}
+
+// Ctrl-C for the test's life as fogrender takes it: the handler only raises
+// the flag the writes look at, and is installed without SA_RESTART.
+class InterruptFlag {
  public:
-  StopSignal() {
+  explicit InterruptFlag(bool up) {
+    flagUp = up ? 1 : 0;
     struct sigaction action {};
-    action.sa_handler = &onStop;
+    action.sa_handler = &onInterrupt;
     sigemptyset(&action.sa_mask);
-    sigaction(kStop, &action, &previous_);
+    sigaction(SIGINT, &action, &previous_);
+    fogio::endBlockedWritesWhen(&stopped);
   }
-  ~StopSignal() { sigaction(kStop, &previous_, nullptr); }
-  StopSignal(const StopSignal &) = delete;
-  StopSignal &operator=(const StopSignal &) = delete;
+  ~InterruptFlag() {
+    fogio::endBlockedWritesWhen(nullptr);
+    sigaction(SIGINT, &previous_, nullptr);
+  }
+  InterruptFlag(const InterruptFlag &) = delete;
+  InterruptFlag &operator=(const InterruptFlag &) = delete;
 
  private:
   struct sigaction previous_ {};
 };
 
-// A FIFO whose reader end is open but never read until the test says so.
-class SilentReader {
+// A FIFO that nobody reads until the test says so: with its reader end open
+// but silent, or with none at all.
+class SilentFifo {
  public:
-  explicit SilentReader(const std::string &path) {
+  SilentFifo(const std::string &path, bool withReader) : path_(path) {
     if (mkfifo(path.c_str(), 0600) != 0) return;
-    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ >= 0) capacity_ = fcntl(fd_, F_GETPIPE_SZ);
+    made_ = true;
+    if (withReader) openReader();
   }
-  ~SilentReader() {
-    if (fd_ >= 0) close(fd_);
+  ~SilentFifo() {
+    if (reader_ >= 0) close(reader_);
   }
-  SilentReader(const SilentReader &) = delete;
-  SilentReader &operator=(const SilentReader &) = delete;
+  SilentFifo(const SilentFifo &) = delete;
+  SilentFifo &operator=(const SilentFifo &) = delete;
 
-  bool ok() const { return fd_ >= 0 && capacity_ > 0; }
+  bool ok() const { return made_; }
+  bool hasReader() const { return reader_ >= 0; }
   int capacity() const { return capacity_; }
   int queued() const {
     int bytes = 0;
-    return ioctl(fd_, FIONREAD, &bytes) == 0 ? bytes : -1;
+    return reader_ >= 0 && ioctl(reader_, FIONREAD, &bytes) == 0 ? bytes : -1;
   }
-  // Reads whatever is there, so that a writer still blocked can go on.
-  void drain() const {
+  // Opens the reader if there is none and reads whatever is there, so that
+  // a writer still waiting can go on.
+  void drain() {
+    if (reader_ < 0) openReader();
     char buffer[65536];
-    while (read(fd_, buffer, sizeof buffer) > 0) {
+    while (read(reader_, buffer, sizeof buffer) > 0) {
     }
   }
 
  private:
-  int fd_ = -1;
+  void openReader() {
+    reader_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (reader_ >= 0) capacity_ = fcntl(reader_, F_GETPIPE_SZ);
+  }
+
+  std::string path_;
+  bool made_ = false;
+  int reader_ = -1;
   int capacity_ = 0;
 };
 
 struct WriteOutcome {
-  bool committed = true;
+  bool committed = false;
   std::string error;
 };
 
-TEST(InterruptedWrite, AStopThatLandsPartWayThroughOneWriteEndsIt) {
+// Writes `bytes` to `path` through a FileReplacement on a thread of its own,
+// the whole of them handed to the file in one call.
+class Writer {
+ public:
+  Writer(const std::string &path, size_t bytes)
+      : bytes_(bytes, 'x'), thread_([this, path] {
+          fogio::FileReplacement file;
+          if (file.open(path, outcome_.error)) {
+            std::fwrite(bytes_.data(), 1, bytes_.size(), file.stream());
+            outcome_.committed = file.commit(outcome_.error);
+          }
+          done_ = true;
+        }) {}
+  ~Writer() {
+    if (thread_.joinable()) thread_.join();
+  }
+  Writer(const Writer &) = delete;
+  Writer &operator=(const Writer &) = delete;
+
+  bool done() const { return done_; }
+  void interrupt() { pthread_kill(thread_.native_handle(), SIGINT); }
+
+  // Whether the writer ended by itself within a generous while; either way
+  // the FIFO is then read until it ends, so that the test never hangs.
+  bool endsBySelf(SilentFifo &fifo) {
+    for (int tries = 0; tries < 10000 && !done_; ++tries) usleep(1000);
+    const bool bySelf = done_;
+    while (!done_) {
+      fifo.drain();
+      usleep(1000);
+    }
+    thread_.join();
+    return bySelf;
+  }
+
+  const WriteOutcome &outcome() const { return outcome_; }
+
+ private:
+  std::vector<char> bytes_;
+  WriteOutcome outcome_;
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+// Until the pipe is full, or a bounded while.
+void waitUntilFull(const SilentFifo &fifo, const Writer &writer) {
+  for (int tries = 0; tries < 20000 && fifo.queued() < fifo.capacity() && !writer.done(); ++tries)
+    usleep(1000);
+}
+
+TEST(InterruptedWrite, CtrlCEndsAWaitWheneverItLands) {
+  enum class Waits { ForRoom, ForAReader };
+  enum class Lands { BeforeTheWait, PartWayThroughAWrite, DuringTheWait };
+  struct Case {
+    const char *name;
+    Waits waits;
+    Lands lands;
+  };
+  const Case cases[] = {
+      {"the write, the flag already up", Waits::ForRoom, Lands::BeforeTheWait},
+      {"the write, part-way", Waits::ForRoom, Lands::PartWayThroughAWrite},
+      {"the open, the flag already up", Waits::ForAReader, Lands::BeforeTheWait},
+      {"the open, during the wait", Waits::ForAReader, Lands::DuringTheWait},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string path = dir.file("movie.webp");
+    SilentFifo fifo(path, c.waits == Waits::ForRoom);
+    ASSERT_TRUE(fifo.ok());
+    const InterruptFlag flag(c.lands == Lands::BeforeTheWait);
+    // Many times what a pipe holds, in one call: the first pipe-full goes
+    // through, the rest has to wait.
+    Writer writer(path, size_t(1) << 20);
+    if (c.waits == Waits::ForRoom) {
+      waitUntilFull(fifo, writer);
+      ASSERT_EQ(fifo.queued(), fifo.capacity()) << "the write never filled the pipe";
+    } else {
+      usleep(20000);
+    }
+    if (c.lands != Lands::BeforeTheWait) writer.interrupt();
+    EXPECT_TRUE(writer.endsBySelf(fifo)) << "the wait went on after Ctrl-C";
+    EXPECT_FALSE(writer.outcome().committed);
+    EXPECT_EQ(writer.outcome().error, "cannot write " + path + ": Interrupted system call");
+  }
+}
+
+TEST(InterruptedWrite, AWriteThatNeedNotWaitGoesOnAfterCtrlC) {
   TempDir dir;
   ASSERT_TRUE(dir.ok());
-  const std::string fifo = dir.file("movie.webp");
-  SilentReader reader(fifo);
-  ASSERT_TRUE(reader.ok());
-  const StopSignal stop;
-
-  // One write of many times what the pipe holds, handed to the file in a
-  // single call: the first pipe-full goes through, then the write blocks in
-  // the same system call.
-  const std::vector<char> bytes(size_t(reader.capacity()) * 16, 'x');
-  WriteOutcome outcome;
-  std::atomic<bool> done{false};
-  std::thread writer([&] {
-    fogio::FileReplacement file;
-    if (!file.open(fifo, outcome.error)) {
-      outcome.committed = false;
-    } else {
-      std::fwrite(bytes.data(), 1, bytes.size(), file.stream());
-      outcome.committed = file.commit(outcome.error);
-    }
-    done = true;
-  });
-
-  // The pipe full means the writer is inside that one write: whatever it
-  // wrote so far, the signal now cuts the rest short.
-  for (int tries = 0; tries < 20000 && reader.queued() < reader.capacity() && !done; ++tries)
-    usleep(1000);
-  const bool filled = reader.queued() == reader.capacity();
-  pthread_kill(writer.native_handle(), kStop);
-
-  // A writer that went on writing blocks again; it gets a while to end by
-  // itself, then the pipe is read so that the test ends either way.
-  for (int tries = 0; tries < 10000 && !done; ++tries) usleep(1000);
-  const bool endedByTheSignal = done;
-  while (!done) {
-    reader.drain();
-    usleep(1000);
-  }
-  writer.join();
-
-  ASSERT_TRUE(filled) << "the write never filled the pipe";
-  EXPECT_TRUE(endedByTheSignal) << "the write blocked again after the signal";
-  EXPECT_FALSE(outcome.committed);
-  EXPECT_EQ(outcome.error, "cannot write " + fifo + ": Interrupted system call");
+  const std::string path = dir.file("movie.webp");
+  SilentFifo fifo(path, true);
+  ASSERT_TRUE(fifo.ok() && fifo.hasReader());
+  const InterruptFlag flag(true);
+  Writer writer(path, 1000);
+  EXPECT_TRUE(writer.endsBySelf(fifo));
+  EXPECT_TRUE(writer.outcome().committed) << writer.outcome().error;
+  EXPECT_EQ(fifo.queued(), 1000);
 }
 
 } // namespace

@@ -59,6 +59,9 @@ void catchInterrupt() {
   action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
+  // A user's file written into a pipe stops at a Ctrl-C that came before
+  // its write had to wait, not only at one that cut the wait short.
+  fogio::endBlockedWritesWhen(&interrupted);
   struct sigaction end {};
   end.sa_handler = &onEnd;
   sigemptyset(&end.sa_mask);

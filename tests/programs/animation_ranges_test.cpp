@@ -1,8 +1,11 @@
 // One animation rendered as ranges of frames by many fogrender runs and put
 // together by "assemble": the same frames, sheet and movie as one run, and
-// gaps, mismatched runs and changed frames refused by their numbers.
+// gaps, mismatched runs and changed frames refused by their numbers; no run
+// writes into the folder while assemble reads it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +18,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kExitInterrupted = 130;
 
 class AnimationRangesTest : public ::testing::Test {
  protected:
@@ -170,6 +175,64 @@ TEST_F(AnimationRangesTest, GapsMismatchesAndChangedFramesAreRefusedByTheirNumbe
     EXPECT_FALSE(fs::exists(dir_.file(out + "/animation_sheet.png")));
     EXPECT_FALSE(fs::exists(dir_.file(out + "/animation.webp")));
   }
+}
+
+// A run still writing into the frame folder, whole or a range, keeps
+// assemble out, which names it; while assemble reads (held here at its
+// sheet, a FIFO nobody reads), no range starts writing.
+TEST_F(AnimationRangesTest, AssembleAndTheRunsWritingTheFolderNeverOverlap) {
+  const ProcessResult made = run("out", animate(-1, 4));
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const std::string folder = dir_.file("out/animation");
+  struct Case {
+    const char *name;
+    std::vector<std::string> writer;
+    const char *started;
+  };
+  const Case cases[] = {
+      {"a whole animation", animate(-1, 40, {{"--size", "400x300"}}), "rendering 40 frames"},
+      {"a range", animate(0, 40, {{"--size", "400x300"}}), "rendering frames 0 to 39"},
+  };
+  const std::string sheet = dir_.file("sheet.png");
+  const std::string movie = dir_.file("movie.webp");
+  const std::vector<std::string> assembleArgs = {"assemble", "--sheet", sheet, "--movie", movie};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {FOG_RENDER_PROGRAM, "--out", dir_.file("out")};
+    args.insert(args.end(), c.writer.begin(), c.writer.end());
+    Subprocess writer(args);
+    ASSERT_TRUE(writer.started());
+    ASSERT_TRUE(writer.waitForStdout(c.started));
+    const ProcessResult refused = run("out", assembleArgs);
+    EXPECT_EQ(refused.exitCode, 1) << refused.err;
+    EXPECT_NE(refused.err.find("another animation (process " + std::to_string(writer.pid()) +
+                               ") is writing into " + folder + "; assemble once it has ended"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(sheet));
+    EXPECT_FALSE(fs::exists(movie));
+    writer.sendSignal(SIGINT);
+    EXPECT_EQ(writer.finish().exitCode, kExitInterrupted);
+  }
+
+  // The stopped runs left frames of another size: one whole run again.
+  ASSERT_EQ(run("out", animate(-1, 4)).exitCode, 0);
+  ASSERT_EQ(mkfifo(sheet.c_str(), 0600), 0);
+  std::vector<std::string> args = {FOG_RENDER_PROGRAM, "--out", dir_.file("out")};
+  args.insert(args.end(), assembleArgs.begin(), assembleArgs.end());
+  Subprocess assemble(args);
+  ASSERT_TRUE(assemble.started());
+  ASSERT_TRUE(assemble.waitForStdout("assembling 4 frames"));
+  const ProcessResult range = run("out", animate(2, 2));
+  EXPECT_EQ(range.exitCode, 1) << range.err;
+  EXPECT_NE(range.err.find("fogrender assemble (process " + std::to_string(assemble.pid()) +
+                           ") is reading " + folder),
+            std::string::npos)
+      << range.err;
+  assemble.sendSignal(SIGINT);
+  EXPECT_EQ(assemble.finish().exitCode, kExitInterrupted);
+  EXPECT_FALSE(fs::exists(folder + "/.fogrender-animate.lock"));
+  EXPECT_EQ(run("out", animate(2, 2)).exitCode, 0);
 }
 
 } // namespace

@@ -184,7 +184,7 @@ int runAnimate(const TextureModule &module, const GlobalOptions &global,
   }
   FolderLock lock;
   std::string lockError;
-  if (!lock.take(folder, range, lockError)) {
+  if (!lock.take(folder, range ? FolderUse::Range : FolderUse::Animation, lockError)) {
     std::fprintf(stderr, "fogrender: %s\n", lockError.c_str());
     return kExitFailed;
   }

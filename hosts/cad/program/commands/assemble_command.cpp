@@ -4,7 +4,8 @@
 // manifest beside its frames; the frames are put together only when those
 // manifests are of one animation, hold every frame from the first to the
 // last, and each frame file is still the one its run wrote. The sheet and
-// the movie are then the bytes one run rendering every frame makes.
+// the movie are then the bytes one run rendering every frame makes. The
+// folder is held alone meanwhile, so that no run writes frames into it.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "animation_manifest.h"
 #include "commands.h"
 #include "contact_sheet.h"
+#include "folder_lock.h"
 #include "frame_rows.h"
 #include "interrupt.h"
 #include "png_write.h"
@@ -169,6 +171,14 @@ int runAssemble(const GlobalOptions &global, const AssembleOptions &options) {
   const std::string sheetPath = outputPath(global, options.sheet, "animation_sheet.png");
   const std::string moviePath = outputPath(global, options.movie, "animation.webp");
   if (folder.empty() || sheetPath.empty() || moviePath.empty()) return kExitFailed;
+  // Held until the movie is written: a run that started on the folder
+  // meanwhile could replace frames after their check.
+  FolderLock lock;
+  std::string lockError;
+  if (!lock.take(folder, FolderUse::Assembly, lockError)) {
+    std::fprintf(stderr, "fogrender: %s\n", lockError.c_str());
+    return kExitFailed;
+  }
 
   std::vector<ManifestFile> manifests;
   if (!readManifests(folder, manifests)) return kExitFailed;

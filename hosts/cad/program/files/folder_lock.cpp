@@ -15,14 +15,44 @@ namespace {
 
 constexpr char kLockName[] = ".fogrender-animate.lock";
 constexpr int kMaxAttempts = 100; // files removed under a waiting run, in a row
+// The word after the process number in the lock file of an assembling run.
+constexpr char kAssemblyWord[] = "assemble";
 
+// "another animation (process 12)": the run that holds the lock.
 std::string holderOf(int fd) {
-  char text[32] = {};
+  char text[64] = {};
   const ssize_t length = pread(fd, text, sizeof text - 1, 0);
   if (length <= 0) return "another animation";
   text[length] = '\0';
   text[std::strcspn(text, "\n")] = '\0';
-  return std::string("another animation (process ") + text + ")";
+  char *word = std::strchr(text, ' ');
+  const bool assembly = word != nullptr && std::strcmp(word + 1, kAssemblyWord) == 0;
+  if (word != nullptr) *word = '\0';
+  return std::string(assembly ? "fogrender assemble" : "another animation") + " (process " + text +
+         ")";
+}
+
+std::string busy(int fd, const std::string &folder, FolderUse use) {
+  const std::string holder = holderOf(fd);
+  const bool holderReads = holder.starts_with("fogrender assemble");
+  return holder + (holderReads ? " is reading " : " is writing into ") + folder +
+         (use == FolderUse::Assembly ? "; assemble once it has ended"
+                                     : "; wait until it ends or give another --frames-dir");
+}
+
+// The lock file, made when missing. For assembly in a folder that takes no
+// new files, an existing one is opened to read; -2 when there is none.
+int openLockFile(const std::string &path, FolderUse use) {
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd >= 0 || use != FolderUse::Assembly ||
+      (errno != EACCES && errno != EPERM && errno != EROFS))
+    return fd;
+  const int reason = errno;
+  const int existing = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (existing >= 0) return existing;
+  if (errno == ENOENT) return -2;
+  errno = reason;
+  return -1;
 }
 
 } // namespace
@@ -35,10 +65,12 @@ FolderLock::~FolderLock() {
   close(fd_);
 }
 
-bool FolderLock::take(const std::string &folder, bool shared, std::string &error) {
+bool FolderLock::take(const std::string &folder, FolderUse use, std::string &error) {
   path_ = folder + "/" + kLockName;
+  const bool shared = use == FolderUse::Range;
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-    const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = openLockFile(path_, use);
+    if (fd == -2) return true;
     if (fd < 0) {
       error = "cannot lock the frame folder " + folder + ": " + std::strerror(errno);
       return false;
@@ -46,8 +78,7 @@ bool FolderLock::take(const std::string &folder, bool shared, std::string &error
     if (flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
       const int reason = errno;
       error = reason == EWOULDBLOCK
-                  ? holderOf(fd) + " is writing into " + folder +
-                        "; wait until it ends or give another --frames-dir"
+                  ? busy(fd, folder, use)
                   : "cannot lock the frame folder " + folder + ": " + std::strerror(reason);
       close(fd);
       return false;
@@ -58,8 +89,10 @@ bool FolderLock::take(const std::string &folder, bool shared, std::string &error
     struct stat named {};
     if (fstat(fd, &held) == 0 && stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
         held.st_ino == named.st_ino) {
-      const std::string pid = std::to_string(getpid()) + "\n";
-      if (ftruncate(fd, 0) == 0 && pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+      const std::string holder = std::to_string(getpid()) +
+                                 (use == FolderUse::Assembly ? std::string(" ") + kAssemblyWord : "") +
+                                 "\n";
+      if (ftruncate(fd, 0) == 0 && pwrite(fd, holder.data(), holder.size(), 0) < 0) {
         // The number only names the holder in a message; the lock holds anyway.
       }
       fd_ = fd;

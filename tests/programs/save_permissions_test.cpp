@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -202,6 +203,53 @@ TEST_F(SavePermissions, ALinkPlantedInASharedFolderIsNeverWrittenThrough) {
     EXPECT_EQ(own.exitCode, 0) << own.err;
     EXPECT_NE(TempDir::read(victim), kOld);
   }
+}
+
+// assemble reads a frame folder it may not add its lock file to: freely
+// when no run holds the folder, and not while one still writes there.
+TEST_F(SavePermissions, AssembleReadsAFolderItMayNotWriteInto) {
+  if (const std::string why = whyNobodyCannotRun(); !why.empty())
+    GTEST_SKIP() << "nobody cannot run the programs from this build: " << why;
+  const std::string root = folder("root_out", 0755, 0);
+  const std::string frames = root + "/animation";
+  const std::vector<std::string> animate = {FOG_RENDER_PROGRAM, "--out", root,     "animate",
+                                            "--frames",         "4",     "--size", "16x12",
+                                            "--jobs",           "1"};
+  ASSERT_EQ(runProcess(animate).exitCode, 0);
+  const std::string own = folder("nobody_out", 0755, kNobody);
+  const std::vector<std::string> assemble = {"/usr/bin/setpriv",
+                                             "--reuid=65534",
+                                             "--regid=65534",
+                                             "--clear-groups",
+                                             "--",
+                                             FOG_RENDER_PROGRAM,
+                                             "--out",
+                                             own,
+                                             "assemble",
+                                             "--frames-dir",
+                                             frames,
+                                             "--sheet",
+                                             own + "/sheet.png",
+                                             "--movie",
+                                             own + "/movie.webp"};
+  const ProcessResult free = runProcess(assemble);
+  EXPECT_EQ(free.exitCode, 0) << free.err;
+  EXPECT_EQ(TempDir::read(own + "/sheet.png"), TempDir::read(root + "/animation_sheet.png"));
+
+  std::vector<std::string> longer = animate;
+  longer[5] = "40";
+  longer[7] = "400x300";
+  Subprocess writer(longer);
+  ASSERT_TRUE(writer.started());
+  ASSERT_TRUE(writer.waitForStdout("rendering 40 frames"));
+  const ProcessResult held = runProcess(assemble);
+  EXPECT_EQ(held.exitCode, 1) << held.err;
+  EXPECT_NE(held.err.find("another animation (process " + std::to_string(writer.pid()) +
+                          ") is writing into " + frames),
+            std::string::npos)
+      << held.err;
+  writer.sendSignal(SIGINT);
+  writer.finish();
 }
 
 } // namespace

@@ -89,9 +89,9 @@ bool FolderLock::take(const std::string &folder, FolderUse use, std::string &err
     struct stat named {};
     if (fstat(fd, &held) == 0 && stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
         held.st_ino == named.st_ino) {
-      const std::string holder = std::to_string(getpid()) +
-                                 (use == FolderUse::Assembly ? std::string(" ") + kAssemblyWord : "") +
-                                 "\n";
+      const std::string holder =
+          std::to_string(getpid()) +
+          (use == FolderUse::Assembly ? std::string(" ") + kAssemblyWord : "") + "\n";
       if (ftruncate(fd, 0) == 0 && pwrite(fd, holder.data(), holder.size(), 0) < 0) {
         // The number only names the holder in a message; the lock holds anyway.
       }

@@ -85,6 +85,23 @@ TEST_F(FogViewerDem, ExaggerationScalesTheRangeAndIsWrittenBack) {
   EXPECT_NE(session.find("TERRAIN DEM \"slope.tif\" 1 2.5 ;\n"), std::string::npos) << session;
 }
 
+// A script's text holds a backslash as itself, so the session names the
+// model exactly as the script did, and replays.
+TEST_F(FogViewerDem, AModelWhoseNameHasBackslashesIsWrittenBackAsItIs) {
+  const std::string name = "back\\\\slash\\n.tif";
+  ASSERT_TRUE(
+      writeRaster(dir.file(name), "GTiff",
+                  raster(2, 2, {100, 200, 300, 400}, {0, 10, 0, 20, 0, -10}, "EPSG:32616")));
+  const std::string line = "TERRAIN DEM \"" + name + "\" 1 1 ;\n";
+  const ProcessResult run = runScript(line + "WRITESESSION \"session.fvs\" ;\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string session = TempDir::read(dir.file("session.fvs"));
+  EXPECT_NE(session.find(line), std::string::npos) << session;
+  const ProcessResult replay = runProcess(
+      {FOG_VIEWER_PROGRAM, "--no", "--out", dir.path().string(), dir.file("session.fvs")});
+  EXPECT_EQ(replay.exitCode, 0) << replay.err;
+}
+
 TEST_F(FogViewerDem, BadRastersStopTheScriptWithOneLineNamingTheFile) {
   dir.write("words.tif", "not a raster\n");
   ASSERT_TRUE(writeRaster(dir.file("one.tif"), "GTiff",

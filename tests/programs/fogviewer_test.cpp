@@ -118,7 +118,16 @@ TEST_F(FogViewer, SessionScriptReplaysToTheSameScript) {
        "LAYERVISIBLE 1 0 ;\n"
        "\tADDFEATURELAYER \"Mist\" \"low.fog\" ;\n"},
       {"the default terrain and view", "WRITESESSION \"first.fvs\" ;\n", nullptr},
+      // A script's text holds a backslash as itself: there are no escapes.
+      {"a height map whose name has backslashes",
+       "TERRAIN HEIGHTMAP \"back\\\\slash\\n.png\" 1000 1000 0 200 ;\n"
+       "VIEW 10 20 300 0 -10 64 48 ;\n"
+       "WRITESESSION \"first.fvs\" ;\n",
+       "# fogviewer session: replay it with fogviewer --out <its folder> <this file>\n"
+       "TERRAIN HEIGHTMAP \"back\\\\slash\\n.png\" 1000 1000 0 200 ;\n"
+       "VIEW 10 20 300 0 -10 64 48 ;\n"},
   };
+  writeGreyPng(dir.file("back\\\\slash\\n.png"), 4, 4, 128);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const ProgramRun first = runScript(dir, "make.fvs", c.script);

@@ -18,6 +18,14 @@ constexpr int32_t kLargestSide = 16383; // the format's limit
 constexpr int kLosslessEffort = 6;
 constexpr uint32_t kBackground = 0xFFFFFFFF; // white, where nothing is drawn yet
 
+// The pieces of an animated file around its frames' pictures: the RIFF
+// header, the VP8X and ANIM chunks, and per frame an ANMF chunk's header
+// and its 16 bytes of placement and time. A still picture brings its own
+// RIFF header, which the frame inside an ANMF chunk goes without.
+constexpr uint64_t kRiffHeaderBytes = 12;
+constexpr uint64_t kAnimationHeadBytes = kRiffHeaderBytes + (8 + 10) + (8 + 6);
+constexpr uint64_t kFrameHeadBytes = 8 + 16;
+
 std::string encoderReason(WebPEncodingError code) {
   switch (code) {
     case VP8_ENC_ERROR_OUT_OF_MEMORY:
@@ -94,12 +102,24 @@ void WebpAnimation::addEncodedFrame(std::vector<uint8_t> still) {
     ++stored_.back().repeats;
     return;
   }
+  storedBytes_ += still.size();
   stored_.push_back({std::move(still), 1});
+}
+
+uint64_t WebpAnimation::fileBytes() const {
+  if (stored_.size() <= 1) return storedBytes_;
+  const uint64_t frames = stored_.size();
+  return kAnimationHeadBytes + frames * kFrameHeadBytes + storedBytes_ - frames * kRiffHeaderBytes;
 }
 
 bool WebpAnimation::finish(std::vector<uint8_t> &file, std::string &error) {
   if (stored_.empty()) {
     error = "an animation needs at least one frame";
+    return false;
+  }
+  if (fileBytes() > kWebpLargestFileBytes) {
+    error = "the animation would be " + std::to_string(fileBytes()) +
+            " bytes; a WebP file holds at most " + std::to_string(kWebpLargestFileBytes);
     return false;
   }
   if (stored_.size() == 1) {

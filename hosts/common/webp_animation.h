@@ -24,6 +24,10 @@ namespace fogio {
 constexpr int kWebpShortestFrameMs = 20;
 constexpr int kWebpLongestFrameMs = 0xFFFFFF;
 
+// The largest file the format holds: its RIFF header counts the bytes after
+// it in 32 bits, and libwebp keeps a chunk's payload below 2^32 - 9.
+constexpr uint64_t kWebpLargestFileBytes = (uint64_t(1) << 32) - 2;
+
 // The time a frame is shown for `seconds` of animation clock between frames:
 // the same time, so the motion plays at its own speed.
 int webpFrameMilliseconds(double seconds);
@@ -53,8 +57,13 @@ class WebpAnimation {
   // Frames added so far.
   int32_t frameCount() const { return frames_; }
 
+  // The size of the file finish would make of the frames so far; finish
+  // refuses one larger than kWebpLargestFileBytes.
+  uint64_t fileBytes() const;
+
   // The whole file, once every frame is added (at least one). False, with
-  // the reason in `error`, when it cannot be made.
+  // the reason in `error`, when it cannot be made (too large a file
+  // included).
   bool finish(std::vector<uint8_t> &file, std::string &error);
 
  private:
@@ -68,6 +77,7 @@ class WebpAnimation {
   int32_t height_;
   int frameMs_;
   int32_t frames_ = 0;
+  uint64_t storedBytes_ = 0; // the stored pictures' bytes
 };
 
 // Writes the finished file to `path` as every user file is written (see

@@ -1,6 +1,6 @@
 // The animated WebP writer: frames come back from libwebp's demuxer exactly,
-// at the frame time asked for, looping; bad input is refused with a reason;
-// the file appears only whole.
+// at the frame time asked for, looping; the file's size is known before it
+// is made; bad input is refused with a reason; the file appears only whole.
 #include "webp_animation.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +27,14 @@ std::vector<uint8_t> noisyFrame(int32_t width, int32_t height, uint32_t seed) {
   return rgb;
 }
 
+// The finished file, which is as long as the animation said beforehand it
+// would be (the size a long one is refused by).
 std::string encode(fogio::WebpAnimation &movie) {
   std::vector<uint8_t> file;
   std::string error;
+  const uint64_t foretold = movie.fileBytes();
   EXPECT_TRUE(movie.finish(file, error)) << error;
+  EXPECT_EQ(file.size(), foretold);
   return std::string(file.begin(), file.end());
 }
 

@@ -772,6 +772,16 @@ bool ViewerSession::flyCommand(const Command &command, std::string &error) {
         error = "cannot write " + *path + ": " + error;
         return false;
       }
+      // How far the frames compress shows only as they come: the flight
+      // stops at the first frame that takes its movie past what a WebP file
+      // holds, not after the last.
+      if (movie.fileBytes() > fogio::kWebpLargestFileBytes) {
+        error = "cannot write " + *path + ": with " + std::to_string(frame + 1) + " of its " +
+                std::to_string(*frames) + " frames the movie is past the " +
+                std::to_string(fogio::kWebpLargestFileBytes) +
+                " bytes a WebP file holds (fewer frames or a smaller VIEW)";
+        return false;
+      }
       if (frame == 0) {
         const std::chrono::duration<double> first = std::chrono::steady_clock::now() - started;
         noteALongFlight(first.count() * *frames, *frames, *path, bar);

@@ -516,6 +516,11 @@ TEST_F(FogViewer, BadScriptStopsAtItsLineAndKeepsWhatWasWritten) {
       {"a flight too fast to show",
        "RENDER \"kept.png\" ;\nFLY 0 0 100 0 0 0 0 100 0 0 2 \"f.webp\" 5 ;\n", 2,
        "for the milliseconds per frame", true},
+      // So no flight's frame reaches the 16383 pixels a WebP frame holds.
+      {"a window wider than a view is drawn",
+       "RENDER \"kept.png\" ;\nVIEW 0 0 100 0 0 16384 32 ;\nFLY 0 0 100 0 0 0 0 90 0 0 2 "
+       "\"f.webp\" ;\n",
+       2, "expected a whole number from 1 to 4096 for the width", true},
   };
   dir.write("short.fog", "1 2 3\n");
   dir.write("words.fog", "bottom 1\ntop 2\n");

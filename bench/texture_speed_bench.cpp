@@ -7,7 +7,8 @@
 // build, the module as it ships, loaded as a host loads it. All paths of a
 // case take turns in one process and are printed as ratios to the plain
 // transcription, next to the least time this CPU could take
-// (shading_bound.h).
+// (shading_bound.h). Usage: texture_speed_bench [fog.so] [--only=TEXT], TEXT
+// a part of the names of the cases to time.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -174,9 +175,25 @@ std::function<void()> previewThrough(std::vector<uint8_t> &image, ShippedModule:
   };
 }
 
-// The fog.so of the default build, or the one named by the first argument.
-std::string shippedPath(int argc, char **argv) {
-  return argc > 1 ? argv[1] : FOG_SHIPPED_CAD_PLUGIN;
+// What the command line asks for: the fog.so of the default build or the
+// one named, and with --only=TEXT only the cases whose names hold TEXT.
+struct Options {
+  std::string shipped = FOG_SHIPPED_CAD_PLUGIN;
+  std::string only;
+};
+
+Options optionsOf(int argc, char **argv) {
+  Options options;
+  const std::string onlyFlag = "--only=";
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.rfind(onlyFlag, 0) == 0) {
+      options.only = argument.substr(onlyFlag.size());
+    } else {
+      options.shipped = argument;
+    }
+  }
+  return options;
 }
 
 } // namespace
@@ -285,7 +302,8 @@ int main(int argc, char **argv) {
     if (simdLevelAvailable(level)) levels.push_back(level);
 
   // The module as shipped, one copy per level.
-  const std::string shipped = shippedPath(argc, argv);
+  const Options options = optionsOf(argc, argv);
+  const std::string &shipped = options.shipped;
   std::vector<std::unique_ptr<ShippedModule>> shippedModules;
   for (SimdLevel level : levels) {
     std::string error;
@@ -303,6 +321,7 @@ int main(int argc, char **argv) {
       kRuns);
   const SimdLevel saved = simdLevelActive();
   for (const Case &c : cases) {
+    if (c.name.find(options.only) == std::string::npos) continue;
     std::printf("\n%s\n", c.name.c_str());
     for (size_t l = 0; l < levels.size(); ++l) {
       simdLevelSelect(levels[l]);

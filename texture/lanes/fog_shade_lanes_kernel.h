@@ -80,6 +80,19 @@ struct FogShadeLanes {
     D upper[4];
   };
 
+  // The hashes of a cell's eight corners, each in every lane: lower holds
+  // the lower x corners, upper the upper ones, by y and z as YZ orders them.
+  static void cornerHashes(const typename Noise::Cell &x, const U (&words)[4], D (&lower)[4],
+                           D (&upper)[4]) {
+    const U x0 = (U)x.lower * kMultiplierX;
+    const U x1 = (U)x.upper * kMultiplierX;
+    for (int j = 0; j < 4; ++j) {
+      const typename Noise::Hashes h = Noise::hash(x0 + words[j], x1 + words[j]);
+      lower[j] = h.low;
+      upper[j] = h.high;
+    }
+  }
+
   // Element 0 where every lane's point lies in the octave's shared cell:
   // only the fraction along x, its weights and the blends are the lane's own.
   template <int n>
@@ -94,6 +107,55 @@ struct FogShadeLanes {
       values[v] =
           Noise::blend(Noise::blend(a0, a1, o.yz.wy), Noise::blend(a2, a3, o.yz.wy), o.yz.wz);
     }
+  }
+
+  // Noise3Lanes::element0 of each of n vectors of points when all their
+  // lanes lie in one lattice cell, as the octaves of nearby points mostly
+  // do: the corners' hashes are worked out once for all of them, and each
+  // lane has only its fractions, weights and blends to itself. False, with
+  // nothing done, when some lane lies in another cell. The cell of a
+  // coordinate depends only on its floor, so equal floors are one cell; a
+  // NaN's floor equals nothing, and its lanes take the general way.
+  template <int n>
+  static bool element0InOneCell(const D (&x)[n], const D (&y)[n], const D (&z)[n],
+                                D (&values)[n]) {
+    D fx[n];
+    D fy[n];
+    D fz[n];
+    for (int v = 0; v < n; ++v) {
+      fx[v] = Ops::floor(x[v]);
+      fy[v] = Ops::floor(y[v]);
+      fz[v] = Ops::floor(z[v]);
+    }
+    const D cornerX = Noise::splat(fx[0][0]);
+    const D cornerY = Noise::splat(fy[0][0]);
+    const D cornerZ = Noise::splat(fz[0][0]);
+    M same = (M)(fx[0] == cornerX) & (M)(fy[0] == cornerY) & (M)(fz[0] == cornerZ);
+    for (int v = 1; v < n; ++v)
+      same = same & (M)(fx[v] == cornerX) & (M)(fy[v] == cornerY) & (M)(fz[v] == cornerZ);
+    if (!Ops::allSet(same)) return false;
+    const typename Noise::Cell cy = Noise::cell(cornerY);
+    const typename Noise::Cell cz = Noise::cell(cornerZ);
+    const U y0 = (U)cy.lower * kMultiplierY;
+    const U y1 = (U)cy.upper * kMultiplierY;
+    const U z0 = (U)cz.lower * kMultiplierZ;
+    const U z1 = (U)cz.upper * kMultiplierZ;
+    const U words[4] = {y0 + z0, y1 + z0, y0 + z1, y1 + z1};
+    D lower[4];
+    D upper[4];
+    cornerHashes(Noise::cell(cornerX), words, lower, upper);
+    for (int v = 0; v < n; ++v) {
+      // The fractions as the cells take them.
+      const typename Noise::Weights wx = Noise::weights(x[v] - fx[v]);
+      const typename Noise::Weights wy = Noise::weights(y[v] - fy[v]);
+      const typename Noise::Weights wz = Noise::weights(z[v] - fz[v]);
+      const D a0 = Noise::blend(lower[0], upper[0], wx);
+      const D a1 = Noise::blend(lower[1], upper[1], wx);
+      const D a2 = Noise::blend(lower[2], upper[2], wx);
+      const D a3 = Noise::blend(lower[3], upper[3], wx);
+      values[v] = Noise::blend(Noise::blend(a0, a1, wy), Noise::blend(a2, a3, wy), wz);
+    }
+    return true;
   }
 
   // Noise3Lanes::element0 of each of n vectors of points, step by step; the
@@ -166,9 +228,11 @@ struct FogShadeLanes {
           py[v] = Ops::widen(y[v] * scale);
           pz[v] = Ops::widen(z[v] * scale);
         }
-        YZ parts[n];
-        yzParts(py, pz, parts);
-        element0(px, parts, false, values);
+        if (!element0InOneCell(px, py, pz, values)) {
+          YZ parts[n];
+          yzParts(py, pz, parts);
+          element0(px, parts, false, values);
+        }
       }
       const double weight = k < s.octaves ? amplitude : s.fraction * amplitude;
       for (int v = 0; v < n; ++v) sums[v] = weight * values[v] + sums[v];
@@ -281,15 +345,8 @@ struct FogShadeLanes {
     const D high = Ops::widen(splatFloat(highest) * scale);
     o.oneCell = finite && Ops::floor(low)[0] == Ops::floor(high)[0];
     if (!o.oneCell) return o;
-    const typename Noise::Cell cell = Noise::cell(low);
-    const U x0 = (U)cell.lower * kMultiplierX;
-    const U x1 = (U)cell.upper * kMultiplierX;
     const U words[4] = {o.yz.y0z0, o.yz.y1z0, o.yz.y0z1, o.yz.y1z1};
-    for (int j = 0; j < 4; ++j) {
-      const typename Noise::Hashes h = Noise::hash(x0 + words[j], x1 + words[j]);
-      o.lower[j] = h.low;
-      o.upper[j] = h.high;
-    }
+    cornerHashes(Noise::cell(low), words, o.lower, o.upper);
     return o;
   }
 

@@ -363,10 +363,42 @@ TEST_P(ExactLanes, ContrastsNearOneTakeThePower) {
   }
 }
 
+// How the points of a run lie: as a row of a picture (y and z alike, x
+// stepping or wild), scattered, or in a cluster around one point (any point,
+// the lattice's wrap and lattice points included) whose octaves mostly share
+// a lattice cell, and sometimes straddle one of its faces.
+enum class RunShape { Row, Scattered, Cluster };
+
+// A cluster's centre: any coordinate, the lattice's last cells on either
+// side of the wrap, or a lattice point, on each axis.
+void clusterCentre(Draw &draw, float centre[3]) {
+  for (int axis = 0; axis < 3; ++axis) {
+    switch (draw.below(4)) {
+      case 0:
+        centre[axis] = draw.coordinate();
+        break;
+      case 1:
+        centre[axis] = draw.below(2) ? 5e8f : -5e8f;
+        break;
+      case 2:
+        centre[axis] = std::round(draw.uniform(-50.0, 50.0));
+        break;
+      default:
+        centre[axis] = draw.uniform(-50.0, 50.0);
+    }
+  }
+}
+
+void clusterAround(Draw &draw, const float centre[3], float p[3]) {
+  const float spreads[] = {0.0f, 1e-6f, 1e-3f, 0.25f};
+  for (int axis = 0; axis < 3; ++axis)
+    p[axis] = centre[axis] + draw.uniform(-1.0, 1.0) * spreads[draw.below(4)];
+  if (draw.below(40) == 0) p[draw.below(3)] = std::numeric_limits<float>::quiet_NaN();
+}
+
 // Runs of points that share a block and a time, of every length around the
-// lanes' widths and beyond a batch, as rows of a picture (y and z alike, x
-// stepping or wild) and as scattered points: each point's colour is the
-// reference's, taken one point after another.
+// lanes' widths and beyond a batch, of every shape: each point's colour is
+// the reference's, taken one point after another.
 TEST_P(ExactLanes, RunsMatchPointsShadedOneByOne) {
   Draw draw(91 + uint64_t(GetParam()));
   Noise3Lattice reference;
@@ -379,16 +411,23 @@ TEST_P(ExactLanes, RunsMatchPointsShadedOneByOne) {
       FogTextureParams block = draw.params();
       clampFogParams(block);
       const double time = draw.time();
-      const bool row = draw.below(2) == 0;
+      const auto shape = RunShape(draw.below(3));
+      const bool row = shape == RunShape::Row;
       float x[kLongest];
       float y[kLongest];
       float z[kLongest];
       float rowPoint[3];
       draw.ordinaryPoint(rowPoint);
+      float centre[3];
+      clusterCentre(draw, centre);
       const float step = draw.uniform(-0.01, 0.01);
       for (int j = 0; j < count; ++j) {
         float p[3];
-        draw.ordinaryPoint(p);
+        if (shape == RunShape::Cluster) {
+          clusterAround(draw, centre, p);
+        } else {
+          draw.ordinaryPoint(p);
+        }
         x[j] = row ? (draw.below(8) == 0 ? p[0] : rowPoint[0] + step * float(j)) : p[0];
         y[j] = row ? rowPoint[1] : p[1];
         z[j] = row ? rowPoint[2] : p[2];
@@ -408,7 +447,8 @@ TEST_P(ExactLanes, RunsMatchPointsShadedOneByOne) {
         const TextureColor fast = {red[j], green[j], blue[j], transparency[j]};
         if (!sameResult(fast, plain)) {
           ++mismatches;
-          ADD_FAILURE() << (row ? "row" : "scattered") << " run of " << count << ", point " << j
+          const char *shapes[] = {"row", "scattered", "cluster"};
+          ADD_FAILURE() << shapes[int(shape)] << " run of " << count << ", point " << j
                         << " at " << describe(point);
         }
       }

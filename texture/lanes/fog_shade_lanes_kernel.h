@@ -21,6 +21,7 @@ struct FogShadeLanes {
   using D = typename Ops::D;
   using M = typename Ops::M;
   using F = typename Ops::F;
+  using I = typename Ops::I;
   using U = typename Ops::U;
   static constexpr int kLanes = Ops::kWidth;
   static constexpr int kMaximumEvaluations = 25;
@@ -309,23 +310,41 @@ struct FogShadeLanes {
     }
   }
 
+  // The scans of a run below go a vector at a time, without a branch or a
+  // value kept in memory per point (the last vector repeats the last point).
   static bool allAlike(const float *values, int count) {
-    for (int i = 1; i < count; ++i)
-      if (__builtin_memcmp(values + i, values, sizeof *values) != 0) return false;
+    const U first = (U)splatFloat(values[0]);
+    U differ = first ^ first;
+    for (int start = 0; start < count; start += kLanes) differ |= (U)load(values, start, count) ^ first;
+    for (int i = 0; i < kLanes; ++i)
+      if (differ[i] != 0) return false;
     return true;
+  }
+
+  static F choose(I mask, F ifSet, F ifClear) {
+    return (F)(((I)ifSet & mask) | ((I)ifClear & ~mask));
   }
 
   // The lowest and highest of the x of a run, all finite.
   static bool finiteRange(const float *x, int count, float &lowest, float &highest) {
-    lowest = x[0];
-    highest = x[0];
-    bool finite = true;
-    for (int i = 0; i < count; ++i) {
-      finite = finite && x[i] - x[i] == 0.0f;
-      lowest = x[i] < lowest ? x[i] : lowest;
-      highest = x[i] > highest ? x[i] : highest;
+    F low = load(x, 0, count);
+    F high = low;
+    I finite = (low - low == 0.0f);
+    for (int start = kLanes; start < count; start += kLanes) {
+      const F v = load(x, start, count);
+      low = choose(v < low, v, low);
+      high = choose(v > high, v, high);
+      finite &= (v - v == 0.0f);
     }
-    return finite;
+    lowest = low[0];
+    highest = high[0];
+    bool allFinite = finite[0] != 0;
+    for (int i = 1; i < kLanes; ++i) {
+      lowest = low[i] < lowest ? low[i] : lowest;
+      highest = high[i] > highest ? high[i] : highest;
+      allFinite = allFinite && finite[i] != 0;
+    }
+    return allFinite;
   }
 
   // The parts of octave k that points differing only in x share; y and z

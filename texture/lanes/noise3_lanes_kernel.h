@@ -155,9 +155,13 @@ struct Noise3Lanes {
     D h01;
   };
 
+  // h00 = (2t - 3) t t + 1 is 1 - h01 to the bit: 2t - 3 is the exact
+  // negative of 3 - 2t, rounding is symmetric, so (2t - 3) t t is -h01 (but
+  // for the sign of a zero, which adding 1 loses), and 1 + -h01 is 1 - h01.
   static Weights weights(D t) {
     const D twoT = t + t;
-    return {(twoT - 3.0) * t * t + 1.0, (3.0 - twoT) * t * t};
+    const D h01 = (3.0 - twoT) * t * t;
+    return {1.0 - h01, h01};
   }
 
   static D blend(D lower, D upper, const Weights &w) { return upper * w.h01 + lower * w.h00; }

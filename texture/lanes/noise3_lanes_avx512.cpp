@@ -1,8 +1,8 @@
 // noise3_lanes_avx512.cpp - noise element 0 eight points at a time with
-// AVX-512; one point's few octaves four at a time, and the whole shading four
-// vectors of four points at a time, with its instructions on 256-bit vectors,
-// where its 32 registers hold them (compiled for AVX-512 F/DQ/BW/VL; called
-// only when the CPU has them).
+// AVX-512, and the whole shading four vectors of eight points at a time; one
+// point's few octaves four at a time, with its instructions on 256-bit
+// vectors, where its 32 registers hold them (compiled for AVX-512
+// F/DQ/BW/VL; called only when the CPU has them).
 #include <immintrin.h>
 
 #include "fog_shade_lanes_kernel.h"
@@ -64,5 +64,7 @@ void noise3OctavesElement0Avx512(const float point[3], double *values, int count
 
 void fogShadeLanesAvx512(const FogLaneShading &shading, const FogLanePoints &points, int count,
                          FogLaneColors &colors) noexcept {
-  FogShadeLanes<Avx512NarrowOps, 4>::run(shading, points, count, colors);
+  // A batch's 32 points at once: each instruction works on eight lanes, so
+  // that the processor has the more of them in flight side by side.
+  FogShadeLanes<Avx512Ops, 4>::run(shading, points, count, colors);
 }

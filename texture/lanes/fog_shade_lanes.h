@@ -10,7 +10,9 @@
 // operations in the same order, no fused multiply-add, the same roundings.
 // Like the noise kernels they know nothing of the module's one-point cache,
 // nor of the parameter block: the caller works out the numbers below once
-// per block and time.
+// per block and time. What they keep from one call to the next are the
+// hashes of the last lattice cell of each octave, a function of the cell
+// alone, which change no answer.
 #pragma once
 
 #include <cstdint>

@@ -81,16 +81,48 @@ struct FogShadeLanes {
     D upper[4];
   };
 
-  // The hashes of a cell's eight corners, each in every lane: lower holds
-  // the lower x corners, upper the upper ones, by y and z as YZ orders them.
-  static void cornerHashes(const typename Noise::Cell &x, const U (&words)[4], D (&lower)[4],
-                           D (&upper)[4]) {
-    const U x0 = (U)x.lower * kMultiplierX;
-    const U x1 = (U)x.upper * kMultiplierX;
+  // The hashes of a cell's eight corners are a function of the cell alone:
+  // the last ones of each octave are kept (a module runs one shading at a
+  // time), and the points of the next group or batch that lie in the same
+  // cell, as most do, take them from here.
+  struct CornerMemo {
+    bool valid = false;
+    double floors[3] = {};
+    double lower[4] = {};
+    double upper[4] = {};
+  };
+  static inline CornerMemo rowMemo[kMaximumEvaluations];
+  static inline CornerMemo nearMemo[kMaximumEvaluations];
+
+  // The hashes of the corners of the cell of the floors fx, fy and fz (all
+  // lanes alike), each in every lane: lower holds the lower x corners,
+  // upper the upper ones, by y and z as YZ orders them. Equal floors are
+  // one cell (-0 and 0 too).
+  static void cornerHashes(CornerMemo &memo, D fx, D fy, D fz, D (&lower)[4], D (&upper)[4]) {
+    if (!memo.valid || memo.floors[0] != fx[0] || memo.floors[1] != fy[0] ||
+        memo.floors[2] != fz[0]) {
+      const D y[1] = {fy};
+      const D z[1] = {fz};
+      YZ parts[1];
+      yzParts(y, z, parts);
+      const YZ &yz = parts[0];
+      const typename Noise::Cell cx = Noise::cell(fx);
+      const U x0 = (U)cx.lower * kMultiplierX;
+      const U x1 = (U)cx.upper * kMultiplierX;
+      const U words[4] = {yz.y0z0, yz.y1z0, yz.y0z1, yz.y1z1};
+      for (int j = 0; j < 4; ++j) {
+        const typename Noise::Hashes h = Noise::hash(x0 + words[j], x1 + words[j]);
+        memo.lower[j] = h.low[0];
+        memo.upper[j] = h.high[0];
+      }
+      memo.floors[0] = fx[0];
+      memo.floors[1] = fy[0];
+      memo.floors[2] = fz[0];
+      memo.valid = true;
+    }
     for (int j = 0; j < 4; ++j) {
-      const typename Noise::Hashes h = Noise::hash(x0 + words[j], x1 + words[j]);
-      lower[j] = h.low;
-      upper[j] = h.high;
+      lower[j] = Noise::splat(memo.lower[j]);
+      upper[j] = Noise::splat(memo.upper[j]);
     }
   }
 
@@ -118,8 +150,8 @@ struct FogShadeLanes {
   // coordinate depends only on its floor, so equal floors are one cell; a
   // NaN's floor equals nothing, and its lanes take the general way.
   template <int n>
-  static bool element0InOneCell(const D (&x)[n], const D (&y)[n], const D (&z)[n],
-                                D (&values)[n]) {
+  static bool element0InOneCell(CornerMemo &memo, const D (&x)[n], const D (&y)[n],
+                                const D (&z)[n], D (&values)[n]) {
     D fx[n];
     D fy[n];
     D fz[n];
@@ -135,16 +167,9 @@ struct FogShadeLanes {
     for (int v = 1; v < n; ++v)
       same = same & (M)(fx[v] == cornerX) & (M)(fy[v] == cornerY) & (M)(fz[v] == cornerZ);
     if (!Ops::allSet(same)) return false;
-    const typename Noise::Cell cy = Noise::cell(cornerY);
-    const typename Noise::Cell cz = Noise::cell(cornerZ);
-    const U y0 = (U)cy.lower * kMultiplierY;
-    const U y1 = (U)cy.upper * kMultiplierY;
-    const U z0 = (U)cz.lower * kMultiplierZ;
-    const U z1 = (U)cz.upper * kMultiplierZ;
-    const U words[4] = {y0 + z0, y1 + z0, y0 + z1, y1 + z1};
     D lower[4];
     D upper[4];
-    cornerHashes(Noise::cell(cornerX), words, lower, upper);
+    cornerHashes(memo, cornerX, cornerY, cornerZ, lower, upper);
     for (int v = 0; v < n; ++v) {
       // The fractions as the cells take them.
       const typename Noise::Weights wx = Noise::weights(x[v] - fx[v]);
@@ -229,7 +254,7 @@ struct FogShadeLanes {
           py[v] = Ops::widen(y[v] * scale);
           pz[v] = Ops::widen(z[v] * scale);
         }
-        if (!element0InOneCell(px, py, pz, values)) {
+        if (!element0InOneCell(nearMemo[k], px, py, pz, values)) {
           YZ parts[n];
           yzParts(py, pz, parts);
           element0(px, parts, false, values);
@@ -360,12 +385,10 @@ struct FogShadeLanes {
     yzParts(py, pz, parts);
     SharedOctave o;
     o.yz = parts[0];
-    const D low = Ops::widen(splatFloat(lowest) * scale);
-    const D high = Ops::widen(splatFloat(highest) * scale);
-    o.oneCell = finite && Ops::floor(low)[0] == Ops::floor(high)[0];
-    if (!o.oneCell) return o;
-    const U words[4] = {o.yz.y0z0, o.yz.y1z0, o.yz.y0z1, o.yz.y1z1};
-    cornerHashes(Noise::cell(low), words, o.lower, o.upper);
+    const D low = Ops::floor(Ops::widen(splatFloat(lowest) * scale));
+    const D high = Ops::floor(Ops::widen(splatFloat(highest) * scale));
+    o.oneCell = finite && low[0] == high[0];
+    if (o.oneCell) cornerHashes(rowMemo[k], low, Ops::floor(py[0]), Ops::floor(pz[0]), o.lower, o.upper);
     return o;
   }
 

@@ -11,9 +11,9 @@
 //   8 corner hashes, two corners per integer vector: 4 x (9 integer
 //     instructions and 2 shuffles), 8 conversions, 8 multiplies,
 //     8 subtractions                                               68
-//   Hermite weights of 3 axes, 8 instructions each                 24
+//   Hermite weights of 3 axes, 5 instructions each                 15
 //   7 blends of one value, 3 instructions each                     21
-//   in all                                                        164
+//   in all                                                        155
 // The retire rate is what the widest x86-64 cores of today manage at best:
 // 4 vector instructions of up to 256 bits a cycle, 2 of 512 bits, so the
 // bound is a floor no code on this machine goes below. The steps around the
@@ -26,7 +26,7 @@
 #include "simd_level.h"
 #include "thread_clock.h"
 
-inline constexpr int kKernelInstructionsPerEvaluation = 164;
+inline constexpr int kKernelInstructionsPerEvaluation = 155;
 inline constexpr int kScalarOperationsPerPoint = 40;
 inline constexpr int kScalarOperationsPerCycle = 4;
 

@@ -448,8 +448,8 @@ TEST_P(ExactLanes, RunsMatchPointsShadedOneByOne) {
         if (!sameResult(fast, plain)) {
           ++mismatches;
           const char *shapes[] = {"row", "scattered", "cluster"};
-          ADD_FAILURE() << shapes[int(shape)] << " run of " << count << ", point " << j
-                        << " at " << describe(point);
+          ADD_FAILURE() << shapes[int(shape)] << " run of " << count << ", point " << j << " at "
+                        << describe(point);
         }
       }
     }

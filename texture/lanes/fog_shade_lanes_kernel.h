@@ -150,8 +150,8 @@ struct FogShadeLanes {
   // coordinate depends only on its floor, so equal floors are one cell; a
   // NaN's floor equals nothing, and its lanes take the general way.
   template <int n>
-  static bool element0InOneCell(CornerMemo &memo, const D (&x)[n], const D (&y)[n],
-                                const D (&z)[n], D (&values)[n]) {
+  static bool element0InOneCell(CornerMemo &memo, const D (&x)[n], const D (&y)[n], const D (&z)[n],
+                                D (&values)[n]) {
     D fx[n];
     D fy[n];
     D fz[n];
@@ -340,7 +340,8 @@ struct FogShadeLanes {
   static bool allAlike(const float *values, int count) {
     const U first = (U)splatFloat(values[0]);
     U differ = first ^ first;
-    for (int start = 0; start < count; start += kLanes) differ |= (U)load(values, start, count) ^ first;
+    for (int start = 0; start < count; start += kLanes)
+      differ |= (U)load(values, start, count) ^ first;
     for (int i = 0; i < kLanes; ++i)
       if (differ[i] != 0) return false;
     return true;
@@ -388,7 +389,8 @@ struct FogShadeLanes {
     const D low = Ops::floor(Ops::widen(splatFloat(lowest) * scale));
     const D high = Ops::floor(Ops::widen(splatFloat(highest) * scale));
     o.oneCell = finite && low[0] == high[0];
-    if (o.oneCell) cornerHashes(rowMemo[k], low, Ops::floor(py[0]), Ops::floor(pz[0]), o.lower, o.upper);
+    if (o.oneCell)
+      cornerHashes(rowMemo[k], low, Ops::floor(py[0]), Ops::floor(pz[0]), o.lower, o.upper);
     return o;
   }
 

@@ -339,7 +339,7 @@ struct FogShadeLanes {
   // value kept in memory per point (the last vector repeats the last point).
   static bool allAlike(const float *values, int count) {
     const U first = (U)splatFloat(values[0]);
-    U differ = first ^ first;
+    U differ = {};
     for (int start = 0; start < count; start += kLanes)
       differ |= (U)load(values, start, count) ^ first;
     for (int i = 0; i < kLanes; ++i)
@@ -351,26 +351,29 @@ struct FogShadeLanes {
     return (F)(((I)ifSet & mask) | ((I)ifClear & ~mask));
   }
 
+  // Lanes whose magnitude's bits lie below those of infinity.
+  static I finite(F v) { return ((I)v & 0x7fffffff) < 0x7f800000; }
+
   // The lowest and highest of the x of a run, all finite.
   static bool finiteRange(const float *x, int count, float &lowest, float &highest) {
     F low = load(x, 0, count);
     F high = low;
-    I finite = (low - low == 0.0f);
+    I allFinite = finite(low);
     for (int start = kLanes; start < count; start += kLanes) {
       const F v = load(x, start, count);
       low = choose(v < low, v, low);
       high = choose(v > high, v, high);
-      finite &= (v - v == 0.0f);
+      allFinite &= finite(v);
     }
     lowest = low[0];
     highest = high[0];
-    bool allFinite = finite[0] != 0;
+    bool every = allFinite[0] != 0;
     for (int i = 1; i < kLanes; ++i) {
       lowest = low[i] < lowest ? low[i] : lowest;
       highest = high[i] > highest ? high[i] : highest;
-      allFinite = allFinite && finite[i] != 0;
+      every = every && allFinite[i] != 0;
     }
-    return allFinite;
+    return every;
   }
 
   // The parts of octave k that points differing only in x share; y and z

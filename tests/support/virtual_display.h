@@ -110,10 +110,19 @@ inline std::optional<std::string> xdotool(const std::vector<std::string> &argume
 }
 
 // The id of the first visible window whose name matches `name`, waiting for
-// it up to `seconds`; empty when none came.
+// it up to `seconds`; empty when none came. A search can fail at once when a
+// window it is looking at goes away under it (a program making its GL
+// context opens and closes windows), so a failed search is tried again
+// until the time is up.
 inline std::string waitForWindow(const std::string &name, int seconds = 60) {
-  const std::optional<std::string> found =
-      xdotool({"search", "--sync", "--onlyvisible", "--name", name}, seconds);
-  if (!found) return {};
-  return found->substr(0, found->find('\n'));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::seconds>(until - std::chrono::steady_clock::now());
+    if (left.count() < 1) return {};
+    const std::optional<std::string> found =
+        xdotool({"search", "--sync", "--onlyvisible", "--name", name}, int(left.count()));
+    if (found && !found->empty()) return found->substr(0, found->find('\n'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
 }
